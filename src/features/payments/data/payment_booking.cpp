@@ -5,6 +5,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "core/supabase/transient_failure.h"
 #include "features/payments/data/payments_remote_source.h"
 #include "platform/console.h"
 
@@ -93,7 +94,17 @@ QCoro::Task<PaymentBooking::LookUp> PaymentBooking::lookUp(Payment payment)
     co_return LookUp { Outcome::undecided };
 }
 
-template<typename T> QCoro::Task<T> PaymentBooking::_attempt(QString paymentId, QCoro::Task<T> sending)
+std::optional<PaymentSendAttempts::Attempt> PaymentBooking::_begin(
+    const QString &paymentId, const QString &method)
+{
+    std::optional<PaymentSendAttempts::Attempt> earlier = m_attempts.attemptOf(paymentId);
+    m_attempts.begin(paymentId, method);
+    return earlier;
+}
+
+template<typename T>
+QCoro::Task<T> PaymentBooking::_attempt(
+    QString paymentId, std::optional<PaymentSendAttempts::Attempt> earlier, QCoro::Task<T> sending)
 {
     std::exception_ptr failure;
     try {
@@ -110,6 +121,9 @@ template<typename T> QCoro::Task<T> PaymentBooking::_attempt(QString paymentId, 
         failure = std::current_exception();
     }
     m_attempts.settle(paymentId, failure);
+    // The user's say on an undecided payment stands: it is sent, not looked up again.
+    if (earlier && !earlier->isUndecided && isTransientFailure(failure) && !isUnknownOutcome(failure))
+        m_attempts.reopen(paymentId, *earlier);
     std::rethrow_exception(failure);
 }
 
@@ -124,26 +138,26 @@ QCoro::Task<Payment> PaymentBooking::send(Payment payment)
         co_return payment.copyWith(changes);
     }
     // Begun before the request is made: the attempt is on the disk before anything can be booked.
-    m_attempts.begin(payment.id, enumName(payment.method));
-    QCoro::Task<Payment> attempt = _attempt(payment.id, m_remote.addPayment(payment));
+    std::optional<PaymentSendAttempts::Attempt> open = _begin(payment.id, enumName(payment.method));
+    QCoro::Task<Payment> attempt = _attempt(payment.id, std::move(open), m_remote.addPayment(payment));
     co_return co_await std::move(attempt);
 }
 
 QCoro::Task<QString> PaymentBooking::sendComplex(QString paymentId, QList<PaymentItem> items, QString method,
     std::optional<QString> notes, QString studentId, double totalAmount)
 {
-    m_attempts.begin(paymentId, method);
-    QCoro::Task<QString> attempt = _attempt(
-        paymentId, m_remote.recordComplexPayment(items, method, notes, studentId, totalAmount, paymentId));
+    std::optional<PaymentSendAttempts::Attempt> open = _begin(paymentId, method);
+    QCoro::Task<QString> attempt = _attempt(paymentId, std::move(open),
+        m_remote.recordComplexPayment(items, method, notes, studentId, totalAmount, paymentId));
     co_return co_await std::move(attempt);
 }
 
 QCoro::Task<> PaymentBooking::sendToInvoice(Payment payment, QString invoiceId, QString method)
 {
-    m_attempts.begin(payment.id, method);
+    std::optional<PaymentSendAttempts::Attempt> open = _begin(payment.id, method);
     QCoro::Task<bool> booking = m_remote.bookOnceOnInvoice(
         invoiceId, payment.notes, method, PaymentsRemoteSource::receivedAmount(payment), payment.id);
-    QCoro::Task<bool> attempt = _attempt(payment.id, std::move(booking));
+    QCoro::Task<bool> attempt = _attempt(payment.id, std::move(open), std::move(booking));
     co_await std::move(attempt);
 }
 

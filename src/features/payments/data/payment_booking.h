@@ -81,8 +81,15 @@ private:
     // payment of this machine has claimed; none when there is none.
     std::optional<QString> _unclaimedLike(
         const QList<BookedPayment> &booked, double amount, const QString &method) const;
+    // Records the payment's attempt, just before its send begins; gives the attempt that was open
+    // before it (a send whose reply was lost), if any.
+    std::optional<PaymentSendAttempts::Attempt> _begin(const QString &paymentId, const QString &method);
     // Awaits `sending`, begun after the payment's attempt, and settles the attempt by its outcome.
-    template<typename T> QCoro::Task<T> _attempt(QString paymentId, QCoro::Task<T> sending);
+    // A send that did not reach the backend after `earlier`, an open send the look-up found
+    // unbooked, leaves `earlier` open: the next send looks it up again first.
+    template<typename T>
+    QCoro::Task<T> _attempt(
+        QString paymentId, std::optional<PaymentSendAttempts::Attempt> earlier, QCoro::Task<T> sending);
 
     PaymentsRemoteSource &m_remote;
     PaymentSendAttempts m_attempts;

@@ -356,6 +356,17 @@ QCoro::Task<InvoicePaymentOutcome> PaymentRepository::addPaymentToInvoice(
             co_return send == 1 ? InvoicePaymentOutcome::booked : InvoicePaymentOutcome::bookedAfterLostReply;
         }
         if (!isUnknownOutcome(failure)) {
+            // The send again after a lost reply could not reach the backend: the cash taken stays
+            // here, and the sync looks the lost send up again before it sends the payment.
+            if (send > 1 && isTransientFailure(failure)) {
+                Console::print(
+                    QStringLiteral("⚠️ [PaymentRepo] addPaymentToInvoice could not send again, "
+                                   "left to the sync: ")
+                    + errorText(failure));
+                m_local.markStale();
+                RecordChanges::queue(SyncOperationType::Create, entity, payment.id, recordOf(payment), tag);
+                co_return InvoicePaymentOutcome::leftToSync;
+            }
             undo();
             _rethrowAsOffline(failure);
         }

@@ -72,6 +72,15 @@ void PaymentSendAttempts::settle(const QString &paymentId, std::exception_ptr fa
     forget(paymentId);
 }
 
+void PaymentSendAttempts::reopen(const QString &paymentId, const Attempt &attempt)
+{
+    QJsonObject entries = load();
+    entries.insert(paymentId,
+        QJsonObject {
+            { startedAtKey, WireFormats::isoDateTime(attempt.startedAt) }, { methodKey, attempt.method } });
+    store(entries);
+}
+
 void PaymentSendAttempts::claim(const QString &paymentId, const QString &backendId)
 {
     QJsonObject entries = load();

@@ -30,6 +30,9 @@ public:
     // After the send: a known outcome (booked, refused, never sent) ends the attempt; an unknown
     // one keeps it for the next send to check.
     void settle(const QString &paymentId, std::exception_ptr failure = nullptr);
+    // Opens `attempt` again as it was: a later send of the payment did not reach the backend, and
+    // the earlier one, whose reply was lost, is looked up again before the next send.
+    void reopen(const QString &paymentId, const Attempt &attempt);
     // The payment was found booked under the backend's row `backendId`: the attempt ends and the
     // row is taken, so that no other payment of this machine takes it too.
     void claim(const QString &paymentId, const QString &backendId);

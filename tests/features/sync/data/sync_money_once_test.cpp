@@ -68,6 +68,17 @@ protected:
 
     QString recordFeeLostBeforeTheWork(PaymentRepository &desk);
 
+    // Lets a run that a reconnect started end: it waits out its sends' time limits and retries on
+    // the test clock.
+    void letRunningSyncEnd()
+    {
+        for (int step = 0; step < 300 && sync->isRunning(); ++step) {
+            FakeBackendClient::waitForAnswers(50);
+            clock->advance(1'000);
+        }
+        EXPECT_FALSE(sync->isRunning());
+    }
+
     bool isPaymentSynced(const QString &id) const
     {
         return database->payments().selectOne(Payments::id.equals(id)).isSynced;
@@ -313,12 +324,7 @@ QString SyncMoneyOnceTest::recordFeeLostBeforeTheWork(PaymentRepository &desk)
 {
     fake.failRoute("POST", bookingPath, 0);
     const QString localId = await(recordFeeAtTheDesk(desk));
-    // The run waits out its sends' time limits and retries on the test clock.
-    for (int step = 0; step < 300 && sync->isRunning(); ++step) {
-        FakeBackendClient::waitForAnswers(50);
-        clock->advance(1'000);
-    }
-    EXPECT_FALSE(sync->isRunning());
+    letRunningSyncEnd();
     fake.clearRouteRules();
     return localId;
 }
@@ -598,4 +604,75 @@ TEST_F(SyncMoneyOnceTest, AnotherDesksFeeThatNamesItsOwnPaymentLeavesNothingToDe
     for (const PaymentData &row : local)
         EXPECT_TRUE(row.isSynced);
     EXPECT_TRUE(PaymentRepository(NetworkMonitor::instance()).paymentsAwaitingDecision().isEmpty());
+}
+
+// The send's connection drops before the backend does anything; the invoice's rows show the
+// payment was not booked, and the send again at once meets a backend that cannot take it. The cash
+// taken stays on this machine, unsent, and the sync looks the lost send up again before it books
+// the payment, once.
+TEST_F(SyncMoneyOnceTest, AnInvoicePaymentWhoseSendAgainFailsStaysAndIsBookedOnceBySync)
+{
+    setOnline(true);
+    const struct
+    {
+        const char *name;
+        bool backendTakesPaymentId;
+        int status;
+    } cases[] = {
+        { "six-parameter backend, a server error", true, 500 },
+        { "six-parameter backend, too many requests", true, 429 },
+        { "five-parameter backend, a server error", false, 500 },
+    };
+    int student = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString studentId = QStringLiteral("again-s%1").arg(++student);
+        addBackendStudent(studentId, QStringLiteral("طالب %1").arg(student));
+        invoices.takesPaymentId = c.backendTakesPaymentId;
+        int bookings = 0;
+        const QMetaObject::Connection counting = QObject::connect(
+            &fake, &FakeBackend::requestReceived, &fake, [&bookings](const FakeRequest &request) {
+                if (request.method == QLatin1String("POST") && request.path == bookingPath)
+                    ++bookings;
+            });
+        const auto isBooking = [](const FakeRequest &request) {
+            return request.method == QLatin1String("POST") && request.path == bookingPath;
+        };
+        fake.failWhere([&](const FakeRequest &request) { return isBooking(request) && bookings == 1; }, 0,
+            QJsonValue(), 1);
+        fake.failWhere([&](const FakeRequest &request) { return isBooking(request) && bookings == 2; },
+            c.status, QJsonValue(), 1);
+        PaymentRepository desk { NetworkMonitor::instance() };
+
+        const InvoicePaymentOutcome outcome = payOnInvoice(desk, invoices, studentId, clock->now().date());
+        QObject::disconnect(counting);
+        fake.clearRouteRules();
+
+        EXPECT_EQ(outcome, InvoicePaymentOutcome::leftToSync);
+        const QString invoiceId
+            = invoices.invoiceFor(studentId, clock->now().date().month(), clock->now().date().year());
+        EXPECT_TRUE(fake.table("invoice_payments").findAll("invoice_id", invoiceId).isEmpty());
+        const QList<PaymentData> kept = database->payments().select(Payments::studentId.equals(studentId));
+        ASSERT_EQ(kept.size(), 1) << "the cash taken stays on this machine";
+        EXPECT_FALSE(kept.first().isSynced);
+        EXPECT_EQ(kept.first().amount, 70);
+        ASSERT_EQ(sync->queue().operations().size(), 1);
+        EXPECT_TRUE(PaymentSendAttempts().attemptOf(kept.first().id))
+            << "the lost send is looked up again before the next";
+        const QDate month(clock->now().date().year(), clock->now().date().month(), 1);
+        EXPECT_EQ(idsOf(desk.unconfirmedPaymentsOf(studentId, month)), QStringList { kept.first().id })
+            << "shown pending on its invoice";
+
+        letRunningSyncEnd();
+        runSyncLettingRetriesPass();
+
+        const QList<QJsonObject> booked = fake.table("invoice_payments").findAll("invoice_id", invoiceId);
+        ASSERT_EQ(booked.size(), 1);
+        EXPECT_EQ(booked.first().value("amount").toDouble(), 70);
+        EXPECT_TRUE(isPaymentSynced(kept.first().id));
+        EXPECT_TRUE(sync->queue().operations().isEmpty());
+        EXPECT_FALSE(PaymentSendAttempts().attemptOf(kept.first().id));
+        runSyncLettingRetriesPass();
+        EXPECT_EQ(fake.table("invoice_payments").findAll("invoice_id", invoiceId).size(), 1);
+    }
 }

@@ -266,3 +266,37 @@ TEST_F(InvoicePaymentsTest, ALostPaymentThatNeverArrivedIsSentOnceMoreAndBookedO
     EXPECT_FALSE(shown("payFullButton")) << "nothing is left to pay twice";
     EXPECT_FALSE(shown("pendingHere")) << "booked, nothing waits on this machine";
 }
+
+// The send is lost before the backend did anything, and the send again at once fails at the
+// backend: the cash taken is neither dropped nor told as a failure to record; it is shown pending
+// on the invoice, and the user is told not to pay it again.
+TEST_F(InvoicePaymentsTest, APaymentWhoseSendAgainFailsStaysPendingOnTheInvoice)
+{
+    openInvoice();
+    int bookings = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        &fake, &FakeBackend::requestReceived, &fake, [&bookings](const FakeRequest &request) {
+            if (request.path == QLatin1String("/rest/v1/rpc/add_payment_to_invoice"))
+                ++bookings;
+        });
+    const auto booking = [&bookings](int which) {
+        return [&bookings, which](const FakeRequest &request) {
+            return request.path == QLatin1String("/rest/v1/rpc/add_payment_to_invoice") && bookings == which;
+        };
+    };
+    fake.failWhere(booking(1), 0, QJsonValue(), 1);
+    fake.failWhere(booking(2), 500, QJsonValue(), 1);
+    openDialog("payFullButton");
+    click("paymentConfirmButton");
+    waitUntilLoaded();
+
+    EXPECT_EQ(snackBarText(),
+        QStringLiteral(
+            "تعذر التأكد من تسجيل الدفعة: حُفظت على هذا الجهاز وستُرسل مع المزامنة إن لم تكن قد سُجّلت، فلا تكررها"));
+    EXPECT_TRUE(snackBarsShown().filter(QStringLiteral("فشل تسجيل الدفعة")).isEmpty());
+    EXPECT_TRUE(shown("pendingHere")) << "the payment waits on this machine, shown on its invoice";
+    EXPECT_EQ(fake.table("invoice_payments").count(), 0);
+    EXPECT_EQ(sync->queue().operations().size(), 1);
+    QObject::disconnect(counting);
+    fake.clearRouteRules();
+}
