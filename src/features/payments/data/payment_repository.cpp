@@ -15,6 +15,7 @@
 #include "core/sync/synced_rows.h"
 #include "core/utils/records_by_id.h"
 #include "features/payments/data/invoice_mapper.h"
+#include "features/payments/data/local_payment_rows.h"
 #include "features/payments/data/payment_send_attempts.h"
 #include "platform/async.h"
 #include "platform/clock.h"
@@ -48,7 +49,9 @@ PaymentRepository::PaymentRepository(NetworkMonitor &network, std::shared_ptr<Pa
     , m_remote(std::move(remote))
     , m_records({
           .readCache = [this] { return m_local.getPayments(); },
-          .writeCache = [this](const QList<Payment> &payments) { m_local.savePayments(payments); },
+          // A payment taken or changed here makes the list no fresher: after the cache was
+          // emptied, a fresh stamp would pass this machine's few payments off as the centre's.
+          .writeCache = [this](const QList<Payment> &payments) { m_local.savePayments(payments, false); },
           .database = &PaymentRepository::_localDatabase,
           .table = &AppDatabase::payments,
           .whereId = [](const QString &id) { return Payments::id.equals(id); },
@@ -81,14 +84,16 @@ QCoro::Task<QList<Payment>> PaymentRepository::getPayments()
     if (!m_network.isOnline()) {
         Console::print(QStringLiteral("📴 [PaymentRepo] Offline: Returning local data"));
         const QList<Payment> local = co_await m_local.getPaymentsOffThread();
-        co_return _withUnsentRows(local);
+        co_return _withLocalRows(local, std::nullopt);
     }
     try {
+        const QDateTime readStartedAt = Clock::instance().now();
         const QList<Payment> fetched
             = co_await Async::withTimeout(m_remote->getPayments(), backendReadTimeLimitMs);
         m_listedByBackend.clear();
         for (const Payment &payment : fetched)
             m_listedByBackend.insert(payment.id);
+        m_wholeListReadAt = readStartedAt;
         const QList<Payment> payments = _withPaymentsKeptHere(_mergeUnsyncedPayments(fetched), std::nullopt);
         m_local.savePayments(payments);
         co_return payments;
@@ -96,32 +101,29 @@ QCoro::Task<QList<Payment>> PaymentRepository::getPayments()
         Console::print(QStringLiteral("❌ [PaymentRepo] Remote fetch failed: ") + currentError());
     }
     const QList<Payment> local = co_await m_local.getPaymentsOffThread();
-    co_return _withUnsentRows(local);
+    co_return _withLocalRows(local, std::nullopt);
 }
 
-QList<Payment> PaymentRepository::_withUnsentRows(QList<Payment> cached) const
+QList<Payment> PaymentRepository::_withLocalRows(
+    QList<Payment> cached, const std::optional<QString> &studentId) const
 {
     const std::shared_ptr<AppDatabase> db = _localDatabase();
     if (!db)
         return cached;
     try {
-        QSet<QString> present;
-        for (const Payment &payment : std::as_const(cached))
-            present.insert(payment.id);
-        QList<Payment> unsent;
-        const QList<PaymentData> rows = db->payments().select(
-            Payments::isSynced.equals(false) && Payments::centerId.equals(CenterScope::currentOrEmpty()));
-        for (const PaymentData &row : rows) {
-            if (present.contains(row.id))
-                continue;
-            Payment payment = _paymentOfRow(row);
-            payment.studentName = SyncedRows::studentName(*db, row.studentId);
-            unsent.append(payment);
-        }
-        return unsent + cached;
+        // A synced row written before this program's last whole read of the backend, which did not
+        // list it, is not the backend's under that id (undone, or kept under the backend's own id
+        // and listed so): what stands for it came with that read.
+        const auto isShown = [this](const PaymentData &row) {
+            return !row.isSynced || !m_wholeListReadAt || m_listedByBackend.contains(row.id)
+                || row.updatedAt >= *m_wholeListReadAt;
+        };
+        const QList<Payment> rows
+            = LocalPaymentRows::ofCentre(*db, CenterScope::currentOrEmpty(), studentId, isShown);
+        return LocalPaymentRows::withMissing(cached, rows);
     } catch (...) {
         Console::print(
-            QStringLiteral("⚠️ [PaymentRepo] Error reading the unsent payments: ") + currentError());
+            QStringLiteral("⚠️ [PaymentRepo] Error reading the local payments: ") + currentError());
     }
     return cached;
 }

@@ -55,9 +55,10 @@ public:
     explicit PaymentRepository(NetworkMonitor &network,
         std::shared_ptr<PaymentsRemoteSource> remote = std::make_shared<PaymentsRemoteSource>());
 
-    // The cache while it is younger than 300 seconds and not empty; offline the cache; otherwise
-    // the backend's list (30 seconds at most) with this machine's unsynced payments and charges in
-    // front, stored as the new cache. A failed backend read gives the cache.
+    // The cache while it is younger than 300 seconds and not empty; otherwise the backend's list
+    // (30 seconds at most) with this machine's unsynced payments and charges in front, stored as
+    // the new cache. Offline, or when the read fails, the cache with the local rows it lacks (those
+    // the sync pulled and the unsent ones) in front.
     QCoro::Task<QList<Payment>> getPayments();
     // Online the backend's list of the student with the student's own unsynced payments and
     // charges in front; offline the student's cached payments.
@@ -168,9 +169,10 @@ private:
     std::optional<Payment> _awaitingPayment(const QString &id) const;
     // The money a local row records as received (no name, month or receipt).
     static Payment _paymentOfRow(const PaymentData &row);
-    // The cached payments with the money received on this machine and not sent yet that the cache
-    // lacks (emptied or replaced since) in front: what was taken here always counts.
-    QList<Payment> _withUnsentRows(QList<Payment> cached) const;
+    // The cached payments with the local rows of the centre (of one student when given) that the
+    // cache lacks (emptied or replaced since) in front: the payments the sync pulled and the money
+    // received here, each once.
+    QList<Payment> _withLocalRows(QList<Payment> cached, const std::optional<QString> &studentId) const;
     // Removes a payment the backend does not have from this machine, with its queued changes.
     void _removeUnsent(const QString &id);
 
@@ -180,4 +182,6 @@ private:
     LocalRecords<Payment, PaymentsTable> m_records;
     // The ids the backend's reads of this run listed.
     QSet<QString> m_listedByBackend;
+    // When the last read of every payment of the centre began.
+    std::optional<QDateTime> m_wholeListReadAt;
 };

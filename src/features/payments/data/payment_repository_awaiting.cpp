@@ -13,6 +13,7 @@
 #include "core/sync/sync_service.h"
 #include "core/sync/synced_rows.h"
 #include "core/utils/enum_names.h"
+#include "features/payments/data/local_payment_rows.h"
 #include "features/payments/data/payment_booking.h"
 #include "features/payments/data/payment_local_mapper.h"
 #include "platform/console.h"
@@ -44,16 +45,7 @@ std::optional<Payment> PaymentRepository::_awaitingPayment(const QString &id) co
 
 Payment PaymentRepository::_paymentOfRow(const PaymentData &row)
 {
-    Payment payment;
-    payment.id = row.id;
-    payment.studentId = row.studentId;
-    payment.amount = row.amount;
-    payment.paidAmount = row.amount;
-    payment.method = enumFromName<PaymentMethod>(row.type).value_or(PaymentMethod::cash);
-    payment.status = PaymentStatus::paid;
-    payment.paidDate = row.date;
-    payment.notes = row.description;
-    return payment;
+    return LocalPaymentRows::paymentOf(row);
 }
 
 QList<Payment> PaymentRepository::paymentsAwaitingDecision() const

@@ -12,10 +12,12 @@
 #include "features/payments/data/expense_local_mapper.h"
 #include "features/payments/data/expenses_local_source.h"
 #include "features/payments/data/expenses_remote_source.h"
+#include "features/payments/data/local_payment_rows.h"
 #include "features/payments/data/payment_booking.h"
 #include "features/payments/data/payment_local_mapper.h"
 #include "features/payments/data/payment_send_attempts.h"
 #include "features/payments/data/payments_remote_source.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "shared/models/payment_month.h"
 
@@ -144,7 +146,10 @@ QCoro::Task<bool> PaymentsSync::pull(SyncService &engine, QString centerId)
 {
     AppDatabase &db = engine.database();
     const QStringList names { QStringLiteral("payments") };
+    const QDateTime readStartedAt = Clock::instance().now();
+    QSet<QString> listed;
     const auto write = [&](const Payment &payment, const QDateTime &now) {
+        listed.insert(payment.id);
         if (!SyncedRows::mayPullOver(db.payments(), Payments::id, payment.id, engine.queue(), names))
             return;
         // The backend's row of a payment this desk sent under its own id is that payment: it takes
@@ -160,5 +165,15 @@ QCoro::Task<bool> PaymentsSync::pull(SyncService &engine, QString centerId)
         QStringLiteral(" payments from server..."), QStringLiteral("Error pulling payment ") };
     PaymentsRemoteSource remote;
     QCoro::Task<bool> pulling = SyncedRows::pullRows<Payment>(db, texts, remote.getPayments(), write);
-    co_return co_await std::move(pulling);
+    const bool pulled = co_await std::move(pulling);
+    // The table holds the backend's payments as listed, and this machine's unsent ones: each once.
+    if (pulled) {
+        try {
+            LocalPaymentRows::dropUnlisted(db, centerId, listed, readStartedAt);
+        } catch (...) {
+            Console::print(QStringLiteral("Error in _pullPayments: ") + BackendRequests::currentError());
+            co_return false;
+        }
+    }
+    co_return pulled;
 }

@@ -4,12 +4,15 @@
 #include <QTest>
 
 #include "core/l10n/app_strings.h"
+#include "core/offline/center_cache_keys.h"
 #include "core/providers/center_provider.h"
 #include "features/payments/data/payment_repository.h"
 #include "features/payments/data/payments_local_source.h"
+#include "features/payments/data/payments_sync.h"
 #include "features/payments/payments_fixture.h"
 #include "features/settings/data/settings_repository.h"
 #include "features/students/data/students_repository.h"
+#include "platform/key_value_store.h"
 #include "support/fake_students_roster.h"
 
 namespace {
@@ -307,7 +310,43 @@ TEST_F(QuickFeeCollectionBlocTest, TodaysTakingsCountEachFeeOnceOnlineAndOffline
     EXPECT_EQ(bloc->todayTotal(), 500);
     PaymentsLocalSource().savePayments({});
     const auto offlineDesk = openDesk();
-    EXPECT_EQ(offlineDesk->todayTotal(), 350) << "what was taken here offline, whatever the cache holds";
+    EXPECT_EQ(offlineDesk->todayTotal(), 500) << "every fee of the day this machine holds, once";
+    TestEnvironment::setOnline(true);
+}
+
+// The desk's cache is emptied (as a new sign-in empties it) after the sync pulled the day's
+// payments, and the backend is out of reach: the day's takings are every payment of the day this
+// machine holds, those the sync pulled and those not sent yet, each once.
+TEST_F(QuickFeeCollectionBlocTest, OfflineWithItsCacheEmptiedTheDeskCountsThePulledAndUnsentPaymentsOnce)
+{
+    // The fee booked here below is kept by the backend under an id of its own.
+    invoices.takesPaymentId = false;
+    addBackendPayment("s2", 200, Clock::instance().now().addSecs(-3600));
+    addBackendPayment("s2", 75, Clock::instance().now().addDays(-1));
+    const auto bloc = openDesk();
+    choose(*bloc, "s1", "Ali");
+    bloc->add(EditQuickAmount { "150" });
+    record(*bloc, PaymentItemType::monthlySubscription);
+    ASSERT_EQ(fake.table("invoice_payments").count(), 3);
+    clock->advance(60'000);
+    ASSERT_TRUE(await(PaymentsSync::pull(*sync, centerId)));
+    CenterCacheKeys::removeAll(KeyValueStore::instance());
+
+    TestEnvironment::setOnline(false);
+    bloc->add(ChooseQuickStudent { student("s2", "Mona") });
+    waitFor([&] { return bloc->state().selectedStudent.has_value(); });
+    bloc->add(EditQuickAmount { "100" });
+    notices.clear();
+    bloc->add(RecordQuickPayment { PaymentItemType::monthlySubscription });
+    waitFor([&] { return !notices.isEmpty() && !bloc->state().isSaving; });
+    const auto offlineDesk = openDesk();
+
+    QList<double> amounts;
+    for (const Payment &payment : offlineDesk->state().todayPayments)
+        amounts.append(QuickFeeRules::shownAmount(payment));
+    std::sort(amounts.begin(), amounts.end());
+    EXPECT_EQ(amounts, (QList<double> { 100, 150, 200 })) << "yesterday's left out, each of today's once";
+    EXPECT_EQ(offlineDesk->todayTotal(), 450);
     TestEnvironment::setOnline(true);
 }
 

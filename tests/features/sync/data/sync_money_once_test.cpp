@@ -79,6 +79,24 @@ protected:
         EXPECT_FALSE(sync->isRunning());
     }
 
+    // This machine holds the payments of the student's invoice once each, as the backend keeps
+    // them: a payment that a backend keeping no payment id booked under an id of its own gives way
+    // to the backend's row once the sync pulls it.
+    void expectHeldOnceAsBooked(const QString &studentId, const QString &invoiceId)
+    {
+        QStringList here;
+        for (const PaymentData &row : database->payments().select(Payments::studentId.equals(studentId))) {
+            EXPECT_TRUE(row.isSynced) << qPrintable(row.id);
+            here.append(row.id);
+        }
+        QStringList booked;
+        for (const QJsonObject &row : fake.table("invoice_payments").findAll("invoice_id", invoiceId))
+            booked.append(row.value("id").toString());
+        here.sort();
+        booked.sort();
+        EXPECT_EQ(here, booked);
+    }
+
     bool isPaymentSynced(const QString &id) const
     {
         return database->payments().selectOne(Payments::id.equals(id)).isSynced;
@@ -599,10 +617,7 @@ TEST_F(SyncMoneyOnceTest, AnotherDesksFeeThatNamesItsOwnPaymentLeavesNothingToDe
     runSyncLettingRetriesPass();
 
     EXPECT_EQ(fake.table("invoice_payments").count(), 2) << "A's fee and B's, each once";
-    const QList<PaymentData> local = database->payments().select(Payments::studentId.equals("s1"));
-    EXPECT_EQ(local.size(), 2) << "each once on this machine too";
-    for (const PaymentData &row : local)
-        EXPECT_TRUE(row.isSynced);
+    expectHeldOnceAsBooked("s1", invoiceId);
     EXPECT_TRUE(PaymentRepository(NetworkMonitor::instance()).paymentsAwaitingDecision().isEmpty());
 }
 
@@ -669,7 +684,7 @@ TEST_F(SyncMoneyOnceTest, AnInvoicePaymentWhoseSendAgainFailsStaysAndIsBookedOnc
         const QList<QJsonObject> booked = fake.table("invoice_payments").findAll("invoice_id", invoiceId);
         ASSERT_EQ(booked.size(), 1);
         EXPECT_EQ(booked.first().value("amount").toDouble(), 70);
-        EXPECT_TRUE(isPaymentSynced(kept.first().id));
+        expectHeldOnceAsBooked(studentId, invoiceId);
         EXPECT_TRUE(sync->queue().operations().isEmpty());
         EXPECT_FALSE(PaymentSendAttempts().attemptOf(kept.first().id));
         runSyncLettingRetriesPass();

@@ -1,0 +1,83 @@
+#include "features/payments/data/local_payment_rows.h"
+
+#include <QHash>
+
+#include "core/database/app_database.h"
+#include "core/utils/enum_names.h"
+#include "features/payments/data/payments_local_source.h"
+
+Payment LocalPaymentRows::paymentOf(const PaymentData &row)
+{
+    Payment payment;
+    payment.id = row.id;
+    payment.studentId = row.studentId;
+    payment.amount = row.amount;
+    payment.paidAmount = row.amount;
+    payment.method = enumFromName<PaymentMethod>(row.type).value_or(PaymentMethod::cash);
+    payment.status = PaymentStatus::paid;
+    payment.paidDate = row.date;
+    payment.notes = row.description;
+    return payment;
+}
+
+QList<Payment> LocalPaymentRows::ofCentre(AppDatabase &db, const QString &centerId,
+    const std::optional<QString> &studentId, const std::function<bool(const PaymentData &)> &isShown)
+{
+    Condition where = Payments::centerId.equals(centerId);
+    if (studentId)
+        where = where && Payments::studentId.equals(*studentId);
+    QList<PaymentData> rows = db.payments().select(where);
+    if (isShown)
+        rows.removeIf([&](const PaymentData &row) { return !isShown(row); });
+    QSet<QString> studentIds;
+    for (const PaymentData &row : rows)
+        studentIds.insert(row.studentId);
+    QHash<QString, QString> names;
+    if (!studentIds.isEmpty()) {
+        for (const StudentData &student : db.students().select(Students::id.isIn(studentIds.values())))
+            names.insert(student.id, student.name);
+    }
+    QList<Payment> payments;
+    payments.reserve(rows.size());
+    for (const PaymentData &row : rows) {
+        Payment payment = paymentOf(row);
+        payment.studentName = names.value(row.studentId);
+        payments.append(payment);
+    }
+    return payments;
+}
+
+QList<Payment> LocalPaymentRows::withMissing(QList<Payment> shown, const QList<Payment> &rows)
+{
+    QSet<QString> present;
+    for (const Payment &payment : std::as_const(shown))
+        present.insert(payment.id);
+    QList<Payment> missing;
+    for (const Payment &payment : rows) {
+        if (!present.contains(payment.id))
+            missing.append(payment);
+    }
+    return missing + shown;
+}
+
+QStringList LocalPaymentRows::dropUnlisted(
+    AppDatabase &db, const QString &centerId, const QSet<QString> &listed, const QDateTime &readStartedAt)
+{
+    QStringList unlisted;
+    const QList<PaymentData> rows
+        = db.payments().select(Payments::centerId.equals(centerId) && Payments::isSynced.equals(true));
+    for (const PaymentData &row : rows) {
+        // A row written since the read began (a payment booked meanwhile) is newer than the list.
+        if (!listed.contains(row.id) && row.updatedAt < readStartedAt)
+            unlisted.append(row.id);
+    }
+    if (unlisted.isEmpty())
+        return unlisted;
+    db.payments().deleteWhere(Payments::id.isIn(unlisted));
+    const PaymentsLocalSource cache;
+    QList<Payment> cached = cache.getPayments();
+    const QSet<QString> gone(unlisted.cbegin(), unlisted.cend());
+    if (cached.removeIf([&](const Payment &payment) { return gone.contains(payment.id); }) > 0)
+        cache.savePayments(cached, false);
+    return unlisted;
+}
