@@ -5,6 +5,7 @@
 #include "core/database/app_database.h"
 #include "core/utils/enum_names.h"
 #include "features/payments/data/payments_local_source.h"
+#include "shared/models/month_names.h"
 
 Payment LocalPaymentRows::paymentOf(const PaymentData &row)
 {
@@ -15,7 +16,10 @@ Payment LocalPaymentRows::paymentOf(const PaymentData &row)
     payment.paidAmount = row.amount;
     payment.method = enumFromName<PaymentMethod>(row.type).value_or(PaymentMethod::cash);
     payment.status = PaymentStatus::paid;
+    // Read as the backend's list reads it: due and paid when it was paid, in that month.
+    payment.dueDate = row.date;
     payment.paidDate = row.date;
+    payment.month = MonthNames::arabicName(row.date.toLocalTime().date().month());
     payment.notes = row.description;
     return payment;
 }

@@ -18,7 +18,7 @@ class AppDatabase;
 // received on this machine. They answer for the backend when it cannot be read.
 namespace LocalPaymentRows {
 
-// The money a row records as received (no name, month or receipt).
+// The money a row records as received, due and paid on its date (no name or receipt).
 Payment paymentOf(const PaymentData &row);
 // The centre's payments of the table (of one student when given; of the rows `isShown` keeps when
 // given), each with its student's name, the names read at once.

@@ -130,10 +130,12 @@ QList<Payment> PaymentRepository::_withLocalRows(
 
 QCoro::Task<QList<Payment>> PaymentRepository::getPaymentsByStudent(QString studentId)
 {
+    // The cached payments of the student with the local rows the cache lacks: those the sync
+    // pulled and those received here.
     const auto keptHere = [&] {
         QList<Payment> own = m_local.getPayments();
         own.removeIf([&](const Payment &payment) { return payment.studentId != studentId; });
-        return own;
+        return _withLocalRows(own, studentId);
     };
     if (!m_network.isOnline())
         co_return keptHere();

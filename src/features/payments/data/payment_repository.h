@@ -61,7 +61,8 @@ public:
     // the sync pulled and the unsent ones) in front.
     QCoro::Task<QList<Payment>> getPayments();
     // Online the backend's list of the student with the student's own unsynced payments and
-    // charges in front; offline the student's cached payments.
+    // charges in front; offline, or when the backend cannot be reached, the student's cached
+    // payments with the student's local rows they lack.
     QCoro::Task<QList<Payment>> getPaymentsByStudent(QString studentId);
     // A payment without an id gets one. A charge is only cached. Online, the result is the payment
     // as booked (its own id, status paid) and the cache is made stale so that the next read lists
@@ -167,7 +168,7 @@ private:
         QList<Payment> payments, const std::optional<QString> &studentId) const;
     // The payment waiting for the user's say: the cached copy, else one made from its local row.
     std::optional<Payment> _awaitingPayment(const QString &id) const;
-    // The money a local row records as received (no name, month or receipt).
+    // The money a local row records as received (LocalPaymentRows::paymentOf).
     static Payment _paymentOfRow(const PaymentData &row);
     // The cached payments with the local rows of the centre (of one student when given) that the
     // cache lacks (emptied or replaced since) in front: the payments the sync pulled and the money

@@ -5,6 +5,7 @@
 #include "core/error/app_exceptions.h"
 #include "core/sync/sync_operation.h"
 #include "features/payments/data/payment_send_attempts.h"
+#include "features/payments/data/payments_sync.h"
 #include "features/payments/payments_fixture.h"
 #include "platform/key_value_store.h"
 
@@ -372,6 +373,28 @@ TEST_F(PaymentRepositoryTest, AnUpdateThatFindsNoBackendPaymentStaysQueued)
     EXPECT_EQ(cached(backendId)->amount, 120) << "a refused update puts the earlier copy back";
     EXPECT_EQ(localRow(backendId)->amount, 120);
     EXPECT_TRUE(localRow(backendId)->isSynced);
+}
+
+// The student's page offline: the payments the sync pulled for the student, those the cache holds
+// and those taken here and not sent yet, each once.
+TEST_F(PaymentRepositoryTest, OfflineAStudentsPaymentsAreThePulledCachedAndUnsentOnesEachOnce)
+{
+    const QString pulledOnly = addBackendPayment("s1", 100, at(2026, 1, 10));
+    const QString alsoCached = addBackendPayment("s1", 200, at(2026, 1, 12));
+    addBackendPayment("s2", 300, at(2026, 1, 12));
+    ASSERT_TRUE(await(PaymentsSync::pull(*sync, centerId)));
+    local.savePayments({ paid(alsoCached, "s1", 200, at(2026, 1, 12)) });
+    TestEnvironment::setOnline(false);
+    const Payment unsent = await(repository.addPayment(paid("", "s1", 50, at(2026, 1, 15))));
+
+    const QList<Payment> listed = await(repository.getPaymentsByStudent("s1"));
+
+    QStringList ids = idsOf(listed);
+    ids.sort();
+    QStringList expected { pulledOnly, alsoCached, unsent.id };
+    expected.sort();
+    EXPECT_EQ(ids, expected);
+    TestEnvironment::setOnline(true);
 }
 
 TEST_F(PaymentRepositoryTest, OfflineGivesTheStudentsCachedPaymentsAndNeutralFigures)

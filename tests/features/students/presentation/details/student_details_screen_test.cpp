@@ -464,11 +464,13 @@ TEST_F(StudentDetailsScreenTest, AfterOneSyncThePageOpensFromTheLocalCopyWhenThe
     signInToCentre(QString::fromLatin1(centerId));
     addMark("2026-01-10", "present");
     addMark("2026-01-12", "absent");
+    addPayment(150, "2026-01-05T09:30:00Z");
     SyncedTables::registerAll(sync->tables());
     sync->addStage(std::make_shared<SyncPull>());
     await(sync->syncAll());
     ASSERT_EQ(database->students().count(Students::id.equals("s1")), 1) << "the sync kept the student";
     ASSERT_EQ(database->attendance().count(), 2) << "the sync kept the marks";
+    ASSERT_EQ(database->payments().count(), 1) << "the sync kept the payment";
 
     const struct
     {
@@ -491,6 +493,10 @@ TEST_F(StudentDetailsScreenTest, AfterOneSyncThePageOpensFromTheLocalCopyWhenThe
         EXPECT_EQ(screen()->state().attendanceRecords.first().status, AttendanceStatus::absent)
             << "newest first";
         EXPECT_EQ(text("attendanceRateBoxValue"), QStringLiteral("50.0%"));
+        showTab(4);
+        EXPECT_EQ(textsIn("paymentRow_0"),
+            (QStringList { "يناير", "استحقاق: 2026-01-05", "150 ج", "مدفوع: 150 ج", "مدفوع" }));
+        EXPECT_FALSE(shown("paymentRow_1")) << "the payment once";
         EXPECT_EQ(rawTextsShown(&window), QStringList());
         for (const QString &message : snackBarsShown())
             EXPECT_FALSE(UserFacingError::isRaw(message)) << message.toStdString();
