@@ -185,6 +185,11 @@ void FakeBackend::setEnforceForeignKeys(bool enforce)
     m_rest->relations().setEnforced(enforce);
 }
 
+void FakeBackend::setMaxRows(std::optional<int> maxRows)
+{
+    m_rest->setMaxRows(maxRows);
+}
+
 void FakeBackend::registerProcedure(const QString &name, FakeHandler handler)
 {
     m_rest->registerProcedure(name, std::move(handler));

@@ -288,6 +288,8 @@ public:
         const QString &referencedColumn = QStringLiteral("id"));
     // Off by default: with it on, a write whose foreign key points at no row gives 409 (23503).
     void setEnforceForeignKeys(bool enforce);
+    // The most rows one read of a table gives, as a hosted backend caps them; none by default.
+    void setMaxRows(std::optional<int> maxRows);
 
     // POST /rest/v1/rpc/<name>; a missing one gives 404 (PGRST202). An array result can be
     // filtered, ordered, limited and asked for as one object like a table.

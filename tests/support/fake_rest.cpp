@@ -243,6 +243,8 @@ FakeReply FakeRest::read(const FakeRequest &request, FakeTable &table)
     QList<QJsonObject> page = shaped.mid(std::min(offset, total));
     if (root.limit)
         page = page.mid(0, *root.limit);
+    if (m_maxRows)
+        page = page.mid(0, *m_maxRows);
 
     FakeReply reply = plan.wantsObject ? singleOrError(toArray(page)) : FakeReply(toArray(page));
     if (reply.status != 200)

@@ -21,6 +21,7 @@ public:
     explicit FakeRest(std::function<FakeTable *(const QString &)> tables);
 
     FakeRelations &relations() { return m_relations; }
+    void setMaxRows(std::optional<int> maxRows) { m_maxRows = maxRows; }
     void registerProcedure(const QString &name, FakeHandler handler)
     {
         m_procedures.insert(name, std::move(handler));
@@ -55,4 +56,5 @@ private:
     std::function<FakeTable *(const QString &)> m_tables;
     FakeRelations m_relations;
     QHash<QString, FakeHandler> m_procedures;
+    std::optional<int> m_maxRows;
 };

@@ -64,15 +64,17 @@ QList<Payment> LocalPaymentRows::withMissing(QList<Payment> shown, const QList<P
     return missing + shown;
 }
 
-QStringList LocalPaymentRows::dropUnlisted(
-    AppDatabase &db, const QString &centerId, const QSet<QString> &listed, const QDateTime &readStartedAt)
+QStringList LocalPaymentRows::dropUnlisted(AppDatabase &db, const QString &centerId,
+    const QSet<QString> &listed, const QDateTime &oldestListed, const QDateTime &readStartedAt)
 {
     QStringList unlisted;
+    if (!oldestListed.isValid())
+        return unlisted;
     const QList<PaymentData> rows
         = db.payments().select(Payments::centerId.equals(centerId) && Payments::isSynced.equals(true));
     for (const PaymentData &row : rows) {
         // A row written since the read began (a payment booked meanwhile) is newer than the list.
-        if (!listed.contains(row.id) && row.updatedAt < readStartedAt)
+        if (!listed.contains(row.id) && row.updatedAt < readStartedAt && row.date > oldestListed)
             unlisted.append(row.id);
     }
     if (unlisted.isEmpty())

@@ -691,3 +691,38 @@ TEST_F(SyncMoneyOnceTest, AnInvoicePaymentWhoseSendAgainFailsStaysAndIsBookedOnc
         EXPECT_EQ(fake.table("invoice_payments").findAll("invoice_id", invoiceId).size(), 1);
     }
 }
+
+// A hosted backend caps how many rows one read gives, newest first here: the pull leaves the
+// payments older than what it listed as they are, and drops only a synced one, dated among those
+// listed, that the backend no longer has (undone there).
+TEST_F(SyncMoneyOnceTest, APullCappedByTheBackendKeepsOlderPaymentsAndDropsOnesUndoneThere)
+{
+    setOnline(true);
+    const QDateTime now = clock->now();
+    const struct
+    {
+        const char *id;
+        int daysAgo;
+    } booked[] = { { "p-old", 90 }, { "p-mid", 60 }, { "p-new", 30 }, { "p-newest", 1 } };
+    for (const auto &b : booked) {
+        const QDate day = now.addDays(-b.daysAgo).date();
+        fake.table("invoice_payments")
+            .insert(QJsonObject { { "id", b.id },
+                { "invoice_id", invoices.invoiceFor("s1", day.month(), day.year()) }, { "amount", 100 },
+                { "payment_method", "cash" },
+                { "paid_at", WireFormats::isoDateTime(now.addDays(-b.daysAgo)) } });
+    }
+    runSyncLettingRetriesPass();
+    ASSERT_EQ(database->payments().select(Payments::studentId.equals("s1")).size(), 4);
+
+    fake.table("invoice_payments").remove("id", "p-new");
+    fake.setMaxRows(2);
+    clock->advance(60'000);
+    runSyncLettingRetriesPass();
+
+    QStringList kept;
+    for (const PaymentData &row : database->payments().select(Payments::studentId.equals("s1")))
+        kept.append(row.id);
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList { "p-mid", "p-newest", "p-old" }));
+}
