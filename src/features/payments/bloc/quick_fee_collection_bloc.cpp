@@ -8,6 +8,7 @@
 #include "core/error/message_exception.h"
 #include "core/l10n/app_strings.h"
 #include "core/providers/center_provider.h"
+#include "core/providers/role_access.h"
 #include "core/sync/sync_service.h"
 #include "core/utils/wire_formats.h"
 #include "features/payments/bloc/quick_fee_rules.h"
@@ -170,9 +171,12 @@ QCoro::Task<> QuickFeeCollectionBloc::_load()
 QCoro::Task<> QuickFeeCollectionBloc::_loadTodayPayments()
 {
     QPointer<QuickFeeCollectionBloc> alive(this);
+    // A role that may take fees but not open the centre's payments (a coordinator) sees no takings.
+    const bool showsTakings = RoleAccess::mayOpen(m_center.role(), QStringLiteral("/payments"));
     QList<Payment> payments;
     try {
-        payments = co_await m_payments.getPayments();
+        if (showsTakings)
+            payments = co_await m_payments.getPayments();
     } catch (...) {
         Console::print(
             QStringLiteral("Error loading today payments: ") + errorText(std::current_exception()));
@@ -190,6 +194,7 @@ QCoro::Task<> QuickFeeCollectionBloc::_loadTodayPayments()
     emitChanged([&](QuickFeeCollectionState &next) {
         next.todayPayments = today;
         next.awaitingDecision = awaiting;
+        next.showsDayTakings = showsTakings;
     });
 }
 

@@ -21,8 +21,11 @@ struct QuickFeeCollectionState
     std::optional<Student> selectedStudent;
     // The selected student's invoice of this month; none until it was read, and offline.
     std::optional<StudentInvoice> studentInvoice;
-    // Money received today, newest first.
+    // Money received today, newest first; none for a role that takes fees but does not see the
+    // centre's payments.
     QList<Payment> todayPayments;
+    // Whether the user's role sees the centre's takings: the day's total and the day's log.
+    bool showsDayTakings = true;
     // Payments whose send got no answer and which may be booked already (the invoice holds a like
     // payment, perhaps another desk's): each waits for the user to send it or drop it.
     QList<Payment> awaitingDecision;

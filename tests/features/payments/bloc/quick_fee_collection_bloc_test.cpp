@@ -39,6 +39,8 @@ protected:
         invoices.shapeAnswer = [this](QJsonObject &answer, const QString &studentId) {
             answer.insert("items", itemsByStudent.value(studentId));
         };
+        // The centre's owner, who sees the day's takings.
+        fake.registerProcedure("get_my_role", [](const FakeCall &) { return FakeReply("owner"); });
         await(center.initialize());
     }
 

@@ -395,6 +395,8 @@ void QuickFeeCollectionScreen::render()
             m_optionsToggle->look().foreground));
 
     m_awaitingPanel->setPayments(state().awaitingDecision);
+    m_totalLabel->parentWidget()->setVisible(state().showsDayTakings);
+    m_logPanel->setVisible(state().showsDayTakings);
     m_logPanel->setPayments(
         state().todayPayments, [this](const Payment &payment) { return m_bloc.canUndo(payment.id); });
 }

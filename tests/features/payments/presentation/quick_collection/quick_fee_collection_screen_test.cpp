@@ -614,3 +614,45 @@ TEST_F(QuickDeskFlow, AFeeThatMayBeAnotherDesksWaitsForTheUsersSayAndIsSentOrDro
         EXPECT_EQ(logIds(find<QWidget>("todayLogPanel")).contains(fee), c.send);
     }
 }
+
+// A coordinator takes fees at the desk and no more: the centre's day total and the day's log of
+// everyone's payments (with their undo) are the managers' and the accountant's.
+TEST_F(QuickDeskFlow, ARoleThatOnlyTakesFeesSeesNoneOfTheCentresTakings)
+{
+    addPrice("p1", "Math");
+    addStudent("s1", "Ali");
+    addStudent("s2", "Sara");
+    addBackendPayment("s1", 150, today(9, 30), QStringLiteral("حصة مباشر: Math"));
+    QString role;
+    fake.registerProcedure("get_my_role", [&role](const FakeCall &) { return FakeReply(QJsonValue(role)); });
+    signInToCentre(centre);
+    const struct
+    {
+        const char *role;
+        bool seesTakings;
+    } cases[] = { { "coordinator", false }, { "accountant", true }, { "center_admin", true } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.role);
+        role = QString::fromLatin1(c.role);
+        await(centerProvider().refresh());
+        ASSERT_EQ(centerProvider().role(), role);
+        router->go(QStringLiteral("/"));
+        settle();
+        openDesk();
+        EXPECT_EQ(shown("todayTotalPill") != nullptr, c.seesTakings);
+        EXPECT_EQ(shown("todayLogPanel") != nullptr, c.seesTakings);
+        if (c.seesTakings)
+            EXPECT_EQ(labelText("todayTotal"), QStringLiteral("إجمالي تحصيلات اليوم: 150.0 ج.م"));
+    }
+
+    role = QStringLiteral("coordinator");
+    await(centerProvider().refresh());
+    router->go(QStringLiteral("/"));
+    settle();
+    openDesk();
+    pickStudent("Sara");
+    tap(sessionCard());
+    ASSERT_EQ(invoices.addCalls.size(), 1) << "the fee is taken";
+    EXPECT_TRUE(snackBarsShown().contains(QStringLiteral("تم تسجيل مبلغ 50.0 ج.م للطالب (Sara) بنجاح")));
+    EXPECT_EQ(shown("todayLogPanel"), nullptr);
+}
