@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -136,6 +137,7 @@ void ReportsView::buildUi()
     const AppStrings strings = AppStrings::of();
     QVBoxLayout *column = nullptr;
     QScrollArea *page = ReportPageParts::scrollingPage(QStringLiteral("reportsPage"), column);
+    m_page = page->widget();
 
     // Header: the title, the totals and a refresh button.
     auto *titles = new QVBoxLayout;
@@ -286,6 +288,14 @@ void ReportsView::showMessages(const ReportsState &state)
 
 void ReportsView::render()
 {
+    // Showing or hiding the period, the button or the preview lays the page out at once at its old
+    // height, every part squeezed (the banner to one line, the cards higher up); the scroll area
+    // gives it its new height only when it next gets to it. The page is drawn again after that, so
+    // that no frame shows it squeezed.
+    if (m_page->updatesEnabled()) {
+        m_page->setUpdatesEnabled(false);
+        QTimer::singleShot(0, m_page, [page = m_page] { page->setUpdatesEnabled(true); });
+    }
     const AppStrings strings = AppStrings::of();
     const ReportsState &state = m_bloc.state();
     m_title->setText(strings.reportsAndStatistics());

@@ -70,6 +70,7 @@ private:
     std::optional<Clock::TimerId> m_quickReport;
     std::uint64_t m_quickReportEpoch = 0;
 
+    QWidget *m_page = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_totals = nullptr;
     MaxExtentGrid *m_cards = nullptr;

@@ -5,6 +5,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 #include "core/l10n/app_strings.h"
 #include "core/utils/wire_formats.h"
@@ -353,4 +355,56 @@ TEST_F(ReportsScreenTest, MessagesFollowAGenerationAndAFailure)
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
     EXPECT_NE(shown("reportPreview"), nullptr);
     EXPECT_EQ(text("reportsTotals"), "2 الطلاب • 0 المعلمين • 1 المواد");
+}
+
+// Choosing the first card brings the period and the button in under the cards; the page above
+// them stays where it is meanwhile, in every frame drawn: the banner keeps its two lines and the
+// cards their place. (A pixel's give: the area and the page's layout round a wrapped text's height
+// apart by one, for a frame.)
+TEST_F(ReportsScreenTest, ChoosingACardLeavesThePageAboveItsPeriodInPlace)
+{
+    seedCentre();
+    openReports(1280, 800);
+    QWidget *banner = find<QWidget>("analyticsBanner");
+    QWidget *card = find<QWidget>("reportCard_payments");
+    const auto placeOf = [](QWidget *widget) {
+        return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+    };
+    const QRect bannerAt = placeOf(banner);
+    const QRect cardAt = placeOf(card);
+    const auto near = [](const QRect &a, const QRect &b) {
+        return std::abs(a.top() - b.top()) <= 1 && std::abs(a.bottom() - b.bottom()) <= 1
+            && a.left() == b.left() && a.width() == b.width();
+    };
+    QStringList drawnElsewhere;
+    struct Watch : QObject
+    {
+        std::function<void()> painted;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted();
+            return false;
+        }
+    } watch;
+    watch.painted = [&] {
+        const QRect bannerNow = placeOf(banner);
+        const QRect cardNow = placeOf(card);
+        if (!near(bannerNow, bannerAt) || !near(cardNow, cardAt))
+            drawnElsewhere << QStringLiteral("banner at %1, %2 high; card at %3")
+                                  .arg(bannerNow.top())
+                                  .arg(bannerNow.height())
+                                  .arg(cardNow.top());
+    };
+    banner->installEventFilter(&watch);
+    card->installEventFilter(&watch);
+
+    tapCard("reportCard_payments");
+    settle();
+    ASSERT_NE(shown("generateReportButton"), nullptr);
+    EXPECT_TRUE(drawnElsewhere.isEmpty()) << "banner at " << bannerAt.top() << ", " << bannerAt.height()
+                                          << " high; card at " << cardAt.top() << "; drawn meanwhile:\n"
+                                          << qPrintable(drawnElsewhere.join(u'\n'));
+    banner->removeEventFilter(&watch);
+    card->removeEventFilter(&watch);
 }
