@@ -1,5 +1,7 @@
 #include "features/reports/presentation/reports_view.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -8,7 +10,6 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStyle>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -137,7 +138,7 @@ void ReportsView::buildUi()
     const AppStrings strings = AppStrings::of();
     QVBoxLayout *column = nullptr;
     QScrollArea *page = ReportPageParts::scrollingPage(QStringLiteral("reportsPage"), column);
-    m_page = page->widget();
+    m_page = page;
 
     // Header: the title, the totals and a refresh button.
     auto *titles = new QVBoxLayout;
@@ -288,14 +289,6 @@ void ReportsView::showMessages(const ReportsState &state)
 
 void ReportsView::render()
 {
-    // Showing or hiding the period, the button or the preview lays the page out at once at its old
-    // height, every part squeezed (the banner to one line, the cards higher up); the scroll area
-    // gives it its new height only when it next gets to it. The page is drawn again after that, so
-    // that no frame shows it squeezed.
-    if (m_page->updatesEnabled()) {
-        m_page->setUpdatesEnabled(false);
-        QTimer::singleShot(0, m_page, [page = m_page] { page->setUpdatesEnabled(true); });
-    }
     const AppStrings strings = AppStrings::of();
     const ReportsState &state = m_bloc.state();
     m_title->setText(strings.reportsAndStatistics());
@@ -318,6 +311,12 @@ void ReportsView::render()
         m_preview->showReport(report, reportColors().value(report.type, QColor(0x21, 0x96, 0xF3)),
             ThemeManager::instance().isDark());
     }
+    // Showing or hiding the period, the button or the preview lays the page out at once at its old
+    // height, every part squeezed (the banner to one line, the cards higher up); the scroll area
+    // would give it its new height only at its next turn, after a frame drawn squeezed. It does so
+    // now, before anything is drawn.
+    QEvent measure(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_page, &measure);
 }
 
 void ReportsView::renderCards()

@@ -17,6 +17,7 @@ class MaxExtentGrid;
 class PeriodChip;
 class QFrame;
 class QLabel;
+class QScrollArea;
 class ReportPreview;
 
 // The reports screen's page: the centre's totals, a link to the financial insights, three quick
@@ -70,7 +71,7 @@ private:
     std::optional<Clock::TimerId> m_quickReport;
     std::uint64_t m_quickReportEpoch = 0;
 
-    QWidget *m_page = nullptr;
+    QScrollArea *m_page = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_totals = nullptr;
     MaxExtentGrid *m_cards = nullptr;
