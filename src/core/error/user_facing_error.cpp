@@ -2,7 +2,9 @@
 
 #include <QRegularExpression>
 
+#include "core/database/database_exception.h"
 #include "core/error/app_exceptions.h"
+#include "core/error/message_exception.h"
 #include "core/l10n/app_strings.h"
 #include "core/supabase/supabase_exceptions.h"
 #include "core/supabase/transient_failure.h"
@@ -13,9 +15,9 @@ namespace {
 QString unreachableText()
 {
     return AppStrings::of().pick(
-        u"تعذّر الوصول إلى الخادم. ما حُفظ على هذا الجهاز ما زال متاحاً، وتُرفع التغييرات عند عودة الاتصال.",
-        u"The server could not be reached. What is kept on this machine is still available, and "
-        u"changes are sent once the connection is back.");
+        u"تعذّر الوصول إلى الخادم. ما حُفظ على هذا الجهاز ما زال متاحاً، حاول مرة أخرى عند عودة الاتصال.",
+        u"The server could not be reached. What is kept on this machine is still available; try again "
+        u"once the connection is back.");
 }
 
 QString slowText()
@@ -30,6 +32,12 @@ QString unreadableText()
 {
     return AppStrings::of().pick(u"تعذّرت قراءة رد الخادم. ما حُفظ على هذا الجهاز ما زال متاحاً.",
         u"The server's answer could not be read. What is kept on this machine is still available.");
+}
+
+QString localStoreText()
+{
+    return AppStrings::of().pick(u"تعذّر حفظ البيانات أو قراءتها على هذا الجهاز. لم يتغير شيء مما حُفظ من قبل.",
+        u"The data could not be saved or read on this machine. Nothing kept before was changed.");
 }
 
 // A failure's own text, unless it is raw or empty.
@@ -57,6 +65,14 @@ QString UserFacingError::text(const std::exception_ptr &error)
         return slowText();
     } catch (const FormatException &) {
         return unreadableText();
+    } catch (const MessageException &e) {
+        // The program's own message, without the "Exception: " of its text form.
+        return ownWords(e.message());
+    } catch (const DatabaseException &e) {
+        // SQLite's own words ("disk I/O error (code 10)") mean nothing to the user; a failure this
+        // program found itself carries its own text.
+        if (e.code() != 0)
+            return localStoreText();
     } catch (...) {
     }
     if (isUnreachableFailure(error))

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "core/offline/center_status.h"
 #include "core/offline/local_cache_service.h"
 #include "core/offline/network_monitor.h"
@@ -187,7 +188,7 @@ QCoro::Task<> CenterProvider::runInitialize()
         co_await finishFromLocalCache(
             timedOut ? QStringLiteral("online_timeout") : QStringLiteral("online_error"));
         if (isCurrent())
-            noteUnresolvedUnlessCached(text);
+            noteUnresolvedUnlessCached(UserFacingError::text(failure));
     } catch (...) {
         unexpected = std::current_exception();
     }
@@ -195,7 +196,7 @@ QCoro::Task<> CenterProvider::runInitialize()
         co_return;
     const QString text = errorText(unexpected);
     Console::print(QStringLiteral("❌ Error initializing center: ") + text);
-    m_error = text;
+    m_error = UserFacingError::text(unexpected);
     co_await finishFromLocalCache(QStringLiteral("init_exception"));
 }
 
@@ -296,7 +297,7 @@ QCoro::Task<> CenterProvider::finishFromLocalCache(QString reason)
     } catch (...) {
         const QString text = currentError();
         Console::print(QStringLiteral("⚠️ [CenterProvider] Cache load failed: ") + text);
-        m_error = text;
+        m_error = UserFacingError::current();
     }
     m_isLoading = false;
     m_isInitialized = true;
@@ -401,13 +402,13 @@ QCoro::Task<> CenterProvider::loadCenterData()
             co_return;
         const std::exception_ptr failure = std::current_exception();
         Console::print(QStringLiteral("❌ Error loading center data: ") + errorText(failure));
-        m_error = errorText(failure);
+        m_error = UserFacingError::text(failure);
         NetworkMonitor::instance().handleNetworkError(failure);
         if (const std::optional<QJsonObject> cached = cache.getCenterData()) {
             setCenterRow(*cached);
             m_error.reset();
         }
-        noteUnresolvedUnlessCached(errorText(failure));
+        noteUnresolvedUnlessCached(UserFacingError::text(failure));
         if (cache.isCenterFrozen())
             setFrozen(true);
         // The role was not asked: what the server last gave this user here stands in, else the

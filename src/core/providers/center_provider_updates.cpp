@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "core/offline/network_monitor.h"
 #include "core/supabase/backend_requests.h"
 #include "core/supabase/supabase_client.h"
@@ -235,7 +236,7 @@ QCoro::Task<bool> CenterProvider::changeCenterRow(CenterRowChange change)
             co_return false;
         const QString text = currentError();
         Console::print(change.failurePrefix + text);
-        m_error = text;
+        m_error = UserFacingError::current();
         m_isLoading = false;
         notifyListeners();
         co_return false;

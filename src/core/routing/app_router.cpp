@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "core/routing/not_found_page.h"
 #include "core/routing/route_table.h"
 #include "core/widgets/global_error_screen.h"
+#include "platform/console.h"
 
 // The answer a pushed page gives back, kept apart from the page so it outlives it.
 class PushOutcome final : public QObject
@@ -51,9 +54,14 @@ QWidget *placeholderPage(const QString &screen)
     return page;
 }
 
-QWidget *errorPage(const QString &error)
+// A screen whose making failed (inside a catch): the page says so in the program's words, the log
+// keeps the failure's own text.
+QWidget *errorPage(const QString &screen)
 {
-    return new GlobalErrorScreen(error, std::nullopt, false);
+    const std::exception_ptr failure = std::current_exception();
+    Console::print(QStringLiteral("❌ [AppRouter] ") + screen + QStringLiteral(" could not be built")
+        + (failure ? QStringLiteral(": ") + errorText(failure) : QString()));
+    return new GlobalErrorScreen(UserFacingError::current(), std::nullopt, false);
 }
 
 } // namespace
@@ -334,11 +342,9 @@ QWidget *AppRouter::buildScreen(const RouteDefinition &route, const RouteRequest
     try {
         if (QWidget *page = (*factory)(request))
             return page;
-        return errorPage(route.screen + QStringLiteral(" could not be built"));
-    } catch (const std::exception &error) {
-        return errorPage(QString::fromUtf8(error.what()));
+        return errorPage(route.screen);
     } catch (...) {
-        return errorPage(QStringLiteral("Unknown error"));
+        return errorPage(route.screen);
     }
 }
 
@@ -352,13 +358,11 @@ void AppRouter::ensureShell()
     QWidget *shell = nullptr;
     try {
         shell = m_shellFactory ? m_shellFactory(content) : content;
-    } catch (const std::exception &error) {
-        shell = errorPage(QString::fromUtf8(error.what()));
     } catch (...) {
-        shell = errorPage(QStringLiteral("Unknown error"));
+        shell = errorPage(QStringLiteral("AppShell"));
     }
     if (!shell)
-        shell = errorPage(QStringLiteral("AppShell could not be built"));
+        shell = errorPage(QStringLiteral("AppShell"));
     if (shell != content && !shell->isAncestorOf(content)) {
         // The shell failed: its pages are kept, out of sight, under the error that stands in for it.
         content->setParent(shell);

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "core/error/message_exception.h"
+#include "core/error/user_facing_error.h"
 #include "core/providers/center_scope.h"
 #include "core/services/backup_centre_rows.h"
 #include "core/services/backup_file.h"
@@ -178,7 +179,7 @@ QCoro::Task<BackupExportResult> BackupService::exportData()
     } catch (...) {
         const QString error = currentError();
         Console::print(QStringLiteral("❌ [BackupService] Backup failed: ") + error);
-        throw MessageException(QStringLiteral("Failed to create backup: ") + error);
+        throw MessageException(QStringLiteral("Failed to create backup: ") + UserFacingError::current());
     }
 }
 
@@ -196,9 +197,9 @@ QCoro::Task<BackupService::TableRead> BackupService::_fetchTable(QString table, 
             + QStringLiteral(" records from ") + table);
     } catch (...) {
         read.pages.clear();
-        read.error = currentError();
         Console::print(QStringLiteral("⚠️ [BackupService] Failed to fetch table ") + table
-            + QStringLiteral(" (Skipping): ") + *read.error);
+            + QStringLiteral(" (Skipping): ") + currentError());
+        read.error = UserFacingError::current();
     }
     co_return read;
 }
@@ -212,7 +213,7 @@ void BackupService::shareBackupFile(const QString &path)
     } catch (...) {
         const QString error = currentError();
         Console::print(QStringLiteral("❌ [BackupService] Share failed: ") + error);
-        throw MessageException(QStringLiteral("Failed to share backup file: ") + error);
+        throw MessageException(QStringLiteral("Failed to share backup file: ") + UserFacingError::current());
     }
 }
 
@@ -277,7 +278,7 @@ QCoro::Task<BackupRestoreResult> BackupService::restoreData(QString path)
     } catch (...) {
         const QString error = currentError();
         Console::print(QStringLiteral("❌ [BackupService] Restore failed: ") + error);
-        throw MessageException(QStringLiteral("Failed to restore data: ") + error);
+        throw MessageException(QStringLiteral("Failed to restore data: ") + UserFacingError::current());
     }
 }
 

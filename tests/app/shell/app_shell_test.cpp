@@ -795,12 +795,12 @@ TEST_F(ShellTest, ACentreTheBackendFailedToGiveShowsTheErrorScreenWithARetry)
                 f.failRoute("GET", "/rest/v1/", 500,
                     QJsonObject { { "code", "XX000" }, { "message", "upstream failed" } });
             },
-            "upstream failed" },
+            "حدث خطأ في الخادم" },
         { "an answer that is not JSON",
             [](FakeBackend &f) {
                 f.answerWithText("GET", "/rest/v1/", 200, "<html><body>Welcome</body></html>");
             },
-            "The backend's answer could not be read: it is not JSON" },
+            "تعذّرت قراءة رد الخادم" },
     };
     signIn();
     for (const auto &c : cases) {

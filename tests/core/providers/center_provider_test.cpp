@@ -617,15 +617,15 @@ TEST_F(CenterProviderTest, ACentreTheBackendFailedToGiveIsUnresolvedNeverAWorkin
     } cases[] = {
         { "every look-up answers 500", "owner@center.test",
             [&](FakeBackend &f) { f.failRoute("GET", "/rest/v1/", 500, failure); }, false,
-            "upstream failed" },
+            "حدث خطأ في الخادم" },
         { "every look-up answers 200 with a page that is not JSON", "owner@center.test",
             [](FakeBackend &f) {
                 f.answerWithText("GET", "/rest/v1/", 200, "<html><body>Welcome</body></html>");
             },
-            false, "The backend's answer could not be read: it is not JSON" },
+            false, "تعذّرت قراءة رد الخادم" },
         { "the centre from the metadata, whose row answers 500", "staff@center.test",
             [&](FakeBackend &f) { f.failRoute("GET", "/rest/v1/centers", 500, failure); }, false,
-            "upstream failed" },
+            "حدث خطأ في الخادم" },
         { "the same with the row cached: the cache stands in", "staff@center.test",
             [&](FakeBackend &f) { f.failRoute("GET", "/rest/v1/centers", 500, failure); }, true,
             std::nullopt },
@@ -655,6 +655,7 @@ TEST_F(CenterProviderTest, ACentreTheBackendFailedToGiveIsUnresolvedNeverAWorkin
         if (c.unresolved) {
             EXPECT_TRUE(center.unresolvedReason()->contains(*c.unresolved))
                 << center.unresolvedReason()->toStdString();
+            EXPECT_FALSE(center.unresolvedReason()->contains(u"upstream failed")) << "the server's own words";
             EXPECT_TRUE(NetworkMonitor::instance().isOnline());
             EXPECT_TRUE(printedStart("❌ [CenterProvider] The centre could not be resolved: "));
         }

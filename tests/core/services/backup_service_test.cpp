@@ -276,7 +276,7 @@ TEST_F(BackupServiceTest, SharesAnExistingFileAndRefusesAMissingOne)
         backup.shareBackupFile(missing);
         ADD_FAILURE() << "a missing file was shared";
     } catch (const MessageException &failure) {
-        EXPECT_EQ(failure.message(), "Failed to share backup file: Exception: File not found");
+        EXPECT_EQ(failure.message(), "Failed to share backup file: File not found");
     }
     TestEnvironment::shareService().failWith(QStringLiteral("Could not open ") + path);
     EXPECT_THROW(backup.shareBackupFile(path), MessageException);
@@ -303,8 +303,8 @@ TEST_F(BackupServiceTest, PicksAJsonFileOrNothingWhenTheUserCancelsOrNoDialogCan
 TEST_F(BackupServiceTest, ARestoreChecksTheWholeFileBeforeAnyRequest)
 {
     const QJsonArray goodStudents { QJsonObject { { "id", "s1" }, { "center_id", "C1" } } };
-    const QString invalid = "Failed to restore data: Exception: Invalid backup format";
-    const QString foreign = "Failed to restore data: Exception: Backup belongs to another center";
+    const QString invalid = "Failed to restore data: Invalid backup format";
+    const QString foreign = "Failed to restore data: Backup belongs to another center";
     const struct
     {
         const char *name;
@@ -341,7 +341,7 @@ TEST_F(BackupServiceTest, ARestoreChecksTheWholeFileBeforeAnyRequest)
 
     const QString missing = TestEnvironment::tempPath() + "/gone.json";
     EXPECT_EQ(failureMessage(backup.restoreData(missing)),
-        "Failed to restore data: Exception: Backup file not found at " + missing);
+        "Failed to restore data: Backup file not found at " + missing);
     writeFile(missing, "{\"version\":");
     EXPECT_EQ(failureMessage(backup.restoreData(missing)), invalid);
     EXPECT_TRUE(restRequests().isEmpty());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "core/l10n/app_strings.h"
 #include "core/supabase/backend_requests.h"
 #include "features/attendance/data/attendance_repository.h"
@@ -164,7 +165,7 @@ QCoro::Task<> AttendanceBloc::_onSetContext(SetAttendanceContext event)
     } catch (...) {
         if (alive)
             emitState(state().copyWith(
-                { .errorMessage = QStringLiteral("Error loading sessions: ") + currentError() }));
+                { .errorMessage = QStringLiteral("Error loading sessions: ") + UserFacingError::current() }));
     }
 }
 
@@ -259,7 +260,7 @@ QCoro::Task<> AttendanceBloc::_onSelectSession(SelectSession event)
         // No list rather than a wrong one: students outside the group must not be saved absent.
         emitState(state().copyWith({ .students = QList<Student> {},
             .attendanceMap = QMap<QString, AttendanceStatus> {},
-            .errorMessage = QStringLiteral("Error loading students: ") + currentError() }));
+            .errorMessage = QStringLiteral("Error loading students: ") + UserFacingError::current() }));
     }
 }
 
@@ -424,7 +425,7 @@ QCoro::Task<> AttendanceBloc::_onSubmit(SubmitAttendance)
     } catch (...) {
         if (alive)
             emitState(state().copyWith({ .step = AttendanceStep::marking,
-                .errorMessage = QStringLiteral("Failed to save: ") + currentError() }));
+                .errorMessage = QStringLiteral("Failed to save: ") + UserFacingError::current() }));
     }
 }
 
@@ -456,7 +457,7 @@ QCoro::Task<> AttendanceBloc::_onLoadAttendanceByDate(LoadAttendanceByDate event
     } catch (...) {
         if (alive)
             emitState(state().copyWith(
-                { .status = AttendanceLoadingStatus::failure, .errorMessage = currentError() }));
+                { .status = AttendanceLoadingStatus::failure, .errorMessage = UserFacingError::current() }));
     }
 }
 
@@ -488,8 +489,8 @@ QCoro::Task<> AttendanceBloc::_onUpdateSavedRecord(UpdateSavedAttendanceRecord e
             add(LoadAttendanceByDate { state().selectedDate });
     } catch (...) {
         if (alive)
-            emitState(
-                state().copyWith({ .errorMessage = QStringLiteral("Failed to update: ") + currentError() }));
+            emitState(state().copyWith(
+                { .errorMessage = QStringLiteral("Failed to update: ") + UserFacingError::current() }));
     }
 }
 
@@ -503,7 +504,7 @@ QCoro::Task<> AttendanceBloc::_onDeleteAttendance(DeleteAttendanceRecord event)
             add(LoadAttendanceByDate { state().selectedDate });
     } catch (...) {
         if (alive)
-            emitState(
-                state().copyWith({ .errorMessage = QStringLiteral("Failed to delete: ") + currentError() }));
+            emitState(state().copyWith(
+                { .errorMessage = QStringLiteral("Failed to delete: ") + UserFacingError::current() }));
     }
 }

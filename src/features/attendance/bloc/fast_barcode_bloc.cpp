@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "core/supabase/backend_requests.h"
 #include "core/utils/form_utils.h"
 #include "features/attendance/data/attendance_remote_source.h"
@@ -163,7 +164,7 @@ QCoro::Task<> FastBarcodeBloc::_onScanBarcode(ScanBarcode event)
         const QString error = currentError();
         Console::print(QStringLiteral("❌ [FastBarcodeBloc] Barcode scan error: ") + error);
         if (alive)
-            _emitError(QStringLiteral("حدث خطأ أثناء فحص الكارت: ") + error);
+            _emitError(QStringLiteral("حدث خطأ أثناء فحص الكارت: ") + UserFacingError::current());
     }
 }
 

@@ -3,20 +3,11 @@
 #include <stdexcept>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "core/offline/network_monitor.h"
 #include "features/attendance/data/attendance_repository.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-
-namespace {
-
-// The start's failure as the user reads it, without the "Exception:" of its text form.
-QString startFailureText(const std::exception_ptr &failure)
-{
-    return errorText(failure).remove(QStringLiteral("Exception:")).trimmed();
-}
-
-} // namespace
 
 LiveSessionBloc::LiveSessionBloc(AttendanceRepository &attendance, ForGroup group, QObject *parent)
     : LiveSessionBloc(attendance, std::move(group.groupId), QString(), parent)
@@ -104,7 +95,7 @@ QCoro::Task<> LiveSessionBloc::_startForGroup()
             co_return;
         LiveSessionState failed = state();
         failed.step = LiveSessionStep::failed;
-        failed.error = startFailureText(std::current_exception());
+        failed.error = UserFacingError::current();
         emitState(failed);
     }
 }
@@ -180,7 +171,8 @@ QCoro::Task<> LiveSessionBloc::_onEnd()
         QCoro::Task<> end = m_attendance.endAttendanceSession(id.value_or(QString()));
         co_await std::move(end);
     } catch (...) {
-        failure = errorText(std::current_exception());
+        Console::print(QStringLiteral("Error ending the session: ") + errorText(std::current_exception()));
+        failure = UserFacingError::current();
     }
     if (!alive || isClosed())
         co_return;

@@ -3,12 +3,14 @@
 #include <QPointer>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "core/l10n/app_strings.h"
 #include "core/offline/local_cache_service.h"
 #include "core/offline/network_monitor.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "features/auth/data/auth_service.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -94,6 +96,20 @@ QCoro::Task<> AuthBloc::onCheckRequested(AuthCheckRequested)
     }
 }
 
+namespace {
+
+// An unforeseen failure of a sign-in or sign-up, in the program's words; the raw text is logged.
+QString unexpectedFailureText()
+{
+    Console::print(QStringLiteral("❌ [AuthBloc] ") + errorText(std::current_exception()));
+    const QString reason = UserFacingError::current();
+    if (reason == AppStrings::of().errorOccurred())
+        return reason;
+    return QStringLiteral("حدث خطأ غير متوقع: ") + reason;
+}
+
+} // namespace
+
 QCoro::Task<> AuthBloc::onLoginRequested(AuthLoginRequested event)
 {
     QPointer<AuthBloc> alive(this);
@@ -104,8 +120,7 @@ QCoro::Task<> AuthBloc::onLoginRequested(AuthLoginRequested event)
     try {
         result = co_await AuthService::signInWithEmail(event.email, event.password);
     } catch (...) {
-        result = AuthResult::failure(
-            QStringLiteral("حدث خطأ غير متوقع: ") + errorText(std::current_exception()));
+        result = AuthResult::failure(unexpectedFailureText());
     }
     if (!alive)
         co_return;
@@ -154,8 +169,7 @@ QCoro::Task<> AuthBloc::onSignupRequested(AuthSignupRequested event)
     try {
         result = co_await AuthService::signUp(event.email, event.fullName, event.password, event.phone);
     } catch (...) {
-        result = AuthResult::failure(
-            QStringLiteral("حدث خطأ غير متوقع: ") + errorText(std::current_exception()));
+        result = AuthResult::failure(unexpectedFailureText());
     }
     if (!alive)
         co_return;

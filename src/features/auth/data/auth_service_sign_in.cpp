@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
+#include "core/l10n/app_strings.h"
 #include "core/monitoring/app_logger.h"
 #include "core/providers/center_resolver.h"
 #include "core/supabase/auth_client.h"
@@ -536,8 +538,11 @@ QString AuthService::_failureMessage(const std::exception_ptr &error)
     } catch (const AuthException &refusal) {
         return _translateAuthError(refusal.message());
     } catch (...) {
-        return unexpectedErrorPrefix + errorText(error);
     }
+    const QString reason = UserFacingError::text(error);
+    if (reason == AppStrings::of().errorOccurred())
+        return reason;
+    return unexpectedErrorPrefix + reason;
 }
 
 QString AuthService::_translateAuthError(const QString &message)

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "core/monitoring/app_logger.h"
 #include "features/dashboard/bloc/dashboard_summary_reader.h"
 #include "features/dashboard/data/dashboard_repository.h"
@@ -108,6 +109,6 @@ QCoro::Task<> DashboardBloc::_fetch(const Request &request)
         }
     }
     AppLogger::error(request.failureText, failure, std::nullopt, ErrorSource::backend);
-    emitState(state().copyWith(
-        DashboardStatus::failure, { .errorMessage = request.failurePrefix + errorText(failure) }));
+    emitState(state().copyWith(DashboardStatus::failure,
+        { .errorMessage = request.failurePrefix + UserFacingError::text(failure) }));
 }

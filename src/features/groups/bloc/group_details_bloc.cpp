@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "core/utils/slot_times.h"
 #include "features/groups/data/groups_repository.h"
 #include "platform/clock.h"
@@ -221,7 +222,7 @@ QCoro::Task<> GroupDetailsBloc::saveSlots(
         QCoro::Task<> update = m_groups.updateGroup(changed);
         co_await std::move(update);
     } catch (...) {
-        error = errorText(std::current_exception());
+        error = UserFacingError::current();
     }
     if (!alive)
         co_return;
@@ -256,7 +257,7 @@ QCoro::Task<> GroupDetailsBloc::runMemberChange(QCoro::Task<> change, GroupDetai
     try {
         co_await std::move(change);
     } catch (...) {
-        const QString error = errorText(std::current_exception());
+        const QString error = UserFacingError::current();
         if (alive)
             emit notice(failed, failurePrefix + error);
         co_return;
@@ -275,7 +276,7 @@ QCoro::Task<> GroupDetailsBloc::findTargets(StudentGroupEnrollment enrollment)
         QCoro::Task<QList<Group>> groupsRead = m_groups.getGroups();
         all = co_await std::move(groupsRead);
     } catch (...) {
-        const QString error = errorText(std::current_exception());
+        const QString error = UserFacingError::current();
         if (alive)
             emit notice(GroupDetailsNotice::transferFailed, QStringLiteral("فشل النقل: ") + error);
         co_return;
@@ -318,7 +319,7 @@ QCoro::Task<> GroupDetailsBloc::startSmartAttendance()
             m_group.id, now, now.addSecs(onTimeSeconds), now.addSecs(sessionSeconds));
         sessionId = co_await std::move(start);
     } catch (...) {
-        error = errorText(std::current_exception());
+        error = UserFacingError::current();
     }
     if (!alive)
         co_return;
@@ -341,7 +342,7 @@ QCoro::Task<> GroupDetailsBloc::deleteGroup()
         QCoro::Task<> removal = m_groups.deleteGroup(state()._group.id);
         co_await std::move(removal);
     } catch (...) {
-        const QString error = errorText(std::current_exception());
+        const QString error = UserFacingError::current();
         if (alive)
             emit notice(GroupDetailsNotice::deleteFailed, QStringLiteral("فشل حذف المجموعة: ") + error);
         co_return;

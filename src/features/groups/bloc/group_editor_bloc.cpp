@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "features/groups/data/groups_repository.h"
 #include "features/subjects/data/subjects_repository.h"
 #include "platform/clock.h"
@@ -124,8 +125,7 @@ QCoro::Task<> GroupEditorBloc::save(GroupForm form)
         }
     } catch (...) {
         if (alive)
-            emit notice(
-                GroupEditorNotice::failed, QStringLiteral("❌ خطأ: ") + errorText(std::current_exception()));
+            emit notice(GroupEditorNotice::failed, QStringLiteral("❌ خطأ: ") + UserFacingError::current());
     }
     if (!alive)
         co_return;

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "features/groups/data/groups_repository.h"
 
 namespace {
@@ -59,7 +60,7 @@ QCoro::Task<> GroupsBloc::onLoad(LoadGroups)
         if (!alive)
             co_return;
         emitState(state().copyWith(
-            { .status = GroupsStatus::failure, .errorMessage = errorText(std::current_exception()) }));
+            { .status = GroupsStatus::failure, .errorMessage = UserFacingError::current() }));
     }
 }
 

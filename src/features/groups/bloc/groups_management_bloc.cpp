@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "core/providers/center_provider.h"
 #include "features/groups/data/groups_repository.h"
 #include "features/subjects/data/subjects_repository.h"
@@ -85,7 +86,7 @@ QCoro::Task<> GroupsManagementBloc::deleteGroup(Group group)
     try {
         co_await std::move(removal);
     } catch (...) {
-        const QString error = errorText(std::current_exception());
+        const QString error = UserFacingError::current();
         if (alive)
             emit notice(GroupsManagementNotice::deleteFailed, QStringLiteral("خطأ: ") + error);
         co_return;

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "core/utils/enum_names.h"
 #include "features/groups/data/groups_repository.h"
 #include "platform/console.h"
@@ -117,8 +118,9 @@ QCoro::Task<> SmartEnrollmentBloc::loadStudents()
                 + QStringLiteral("Fallback fetch returned %1 students").arg(students.size()));
         }
     } catch (...) {
-        failure = errorText(std::current_exception());
-        printFailure(QStringLiteral("❌ ") + tag + QStringLiteral("Error loading students: "), *failure);
+        printFailure(QStringLiteral("❌ ") + tag + QStringLiteral("Error loading students: "),
+            errorText(std::current_exception()));
+        failure = UserFacingError::current();
     }
     // A closed dialog, or a newer load under way, leaves this answer unused.
     if (!alive || generation != m_loadGeneration)
@@ -153,7 +155,7 @@ QCoro::Task<> SmartEnrollmentBloc::enrollSelected()
             = m_groups.bulkEnrollStudents(m_group.id, state()._selectedStudentIds);
         result = co_await std::move(enrolment);
     } catch (...) {
-        failure = errorText(std::current_exception());
+        failure = UserFacingError::current();
     }
     if (!alive)
         co_return;

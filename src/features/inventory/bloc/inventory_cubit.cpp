@@ -4,8 +4,11 @@
 
 #include <exception>
 
+#include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "features/payments/data/payment_repository.h"
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/ids.h"
 
 InventoryCubit::InventoryCubit(
@@ -91,14 +94,10 @@ QCoro::Task<> InventoryCubit::sellMaterial(MaterialSaleEntity sale, QString stud
     co_await loadInventory();
     if (!self || !paymentFailure)
         co_return;
-    try {
-        std::rethrow_exception(paymentFailure);
-    } catch (const std::exception &error) {
-        emitState(InventoryError {
-            Failure(QStringLiteral("Failed to record payment: ") + QString::fromUtf8(error.what())) });
-    } catch (...) {
-        emitState(InventoryError { Failure(QStringLiteral("Failed to record payment: Unknown error")) });
-    }
+    Console::print(
+        QStringLiteral("❌ [Inventory] The sale's payment was not recorded: ") + errorText(paymentFailure));
+    emitState(InventoryError {
+        Failure(QStringLiteral("Failed to record payment: ") + UserFacingError::text(paymentFailure)) });
 }
 
 Payment InventoryCubit::paymentFor(

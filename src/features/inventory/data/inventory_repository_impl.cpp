@@ -6,15 +6,18 @@
 #include <utility>
 
 #include "core/database/app_database.h"
+#include "core/error/app_exceptions.h"
 #include "core/error/message_exception.h"
+#include "core/error/user_facing_error.h"
 #include "core/providers/center_scope.h"
 #include "platform/clock.h"
+#include "platform/console.h"
 
 namespace {
 
 const QString invalidAmounts = QStringLiteral("Invalid quantity or price");
 
-// The failure of an operation: its prefix and the text form of what went wrong.
+// The failure of an operation: its prefix and what went wrong, in the program's words.
 template<typename T, typename Work> Result<T> attempt(const QString &prefix, Work &&work)
 {
     try {
@@ -24,10 +27,10 @@ template<typename T, typename Work> Result<T> attempt(const QString &prefix, Wor
         } else {
             return Success<T> { work() };
         }
-    } catch (const std::exception &error) {
-        return Failure(prefix + QString::fromUtf8(error.what()));
     } catch (...) {
-        return Failure(prefix + QStringLiteral("Unknown error"));
+        // The log keeps the failure's own text; the user reads the program's words.
+        Console::print(QStringLiteral("❌ [Inventory] ") + prefix + errorText(std::current_exception()));
+        return Failure(prefix + UserFacingError::current());
     }
 }
 

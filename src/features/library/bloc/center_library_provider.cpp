@@ -52,7 +52,7 @@ QCoro::Task<bool> CenterLibraryProvider::uploadBook(
         uploaded = true;
     } catch (...) {
         if (alive)
-            m_uploadStatus = failedPrefix + currentError();
+            m_uploadStatus = failedPrefix + UserFacingError::current();
     }
     if (!alive)
         co_return uploaded;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "features/payments/data/payment_repository.h"
 #include "features/students/data/account_statement_export_service.h"
 
@@ -34,7 +35,7 @@ QCoro::Task<> AccountStatementBloc::_onLoad(LoadAccountStatement)
         if (!statement)
             failure = offlineMessage;
     } catch (...) {
-        failure = errorText(std::current_exception());
+        failure = UserFacingError::current();
     }
     if (!alive || generation != m_loadGeneration)
         co_return;

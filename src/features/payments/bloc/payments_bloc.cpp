@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "core/supabase/backend_requests.h"
 #include "features/payments/data/expenses_repository.h"
 #include "features/payments/data/payment_repository.h"
@@ -146,7 +147,7 @@ QCoro::Task<> PaymentsBloc::_onLoadPayments(LoadPayments)
     } catch (...) {
         if (stillWanted())
             emitState(state().copyWith(
-                { .status = PaymentsLoadingStatus::failure, .errorMessage = currentError() }));
+                { .status = PaymentsLoadingStatus::failure, .errorMessage = UserFacingError::current() }));
     }
 }
 
@@ -210,8 +211,9 @@ QCoro::Task<> PaymentsBloc::_onRecordPayment(RecordPayment event)
         const QString error = currentError();
         Console::print(QStringLiteral("❌ [PaymentsBloc] RecordPayment Error: ") + error);
         if (alive)
-            emitState(state().copyWith({ .errorMessage = QStringLiteral("فشل تسجيل الدفعة: ") + error,
-                .lastRecord = RecordOutcome { event.ticket, false } }));
+            emitState(state().copyWith(
+                { .errorMessage = QStringLiteral("فشل تسجيل الدفعة: ") + UserFacingError::current(),
+                    .lastRecord = RecordOutcome { event.ticket, false } }));
     }
 }
 
@@ -248,7 +250,8 @@ QCoro::Task<> PaymentsBloc::_onRecordExpense(RecordExpense event)
         const QString error = currentError();
         Console::print(QStringLiteral("❌ [PaymentsBloc] RecordExpense Error: ") + error);
         if (alive)
-            emitState(state().copyWith({ .errorMessage = QStringLiteral("فشل تسجيل المصروف: ") + error,
-                .lastRecord = RecordOutcome { event.ticket, false } }));
+            emitState(state().copyWith(
+                { .errorMessage = QStringLiteral("فشل تسجيل المصروف: ") + UserFacingError::current(),
+                    .lastRecord = RecordOutcome { event.ticket, false } }));
     }
 }

@@ -6,6 +6,7 @@
 
 #include "core/error/app_exceptions.h"
 #include "core/error/message_exception.h"
+#include "core/error/user_facing_error.h"
 #include "core/l10n/app_strings.h"
 #include "core/providers/center_provider.h"
 #include "core/providers/role_access.h"
@@ -26,7 +27,7 @@ constexpr int studentsRead = 1000;
 
 QString messageOf(const std::exception_ptr &error)
 {
-    return errorText(error).replace(QStringLiteral("Exception: "), QString());
+    return UserFacingError::text(error);
 }
 
 } // namespace
@@ -319,7 +320,7 @@ QCoro::Task<> QuickFeeCollectionBloc::_record(PaymentItemType type)
         }
     } catch (...) {
         if (alive)
-            emit notice(QStringLiteral("خطأ في حفظ المعاملة: ") + errorText(std::current_exception()),
+            emit notice(QStringLiteral("خطأ في حفظ المعاملة: ") + UserFacingError::current(),
                 QuickDeskNoticeKind::failure);
     }
     if (!alive)
@@ -334,7 +335,7 @@ QCoro::Task<> QuickFeeCollectionBloc::_undo(QString paymentId)
         co_await m_payments.deletePayment(paymentId);
     } catch (...) {
         if (alive)
-            emit notice(QStringLiteral("حدث خطأ أثناء التراجع: ") + errorText(std::current_exception()),
+            emit notice(QStringLiteral("حدث خطأ أثناء التراجع: ") + UserFacingError::current(),
                 QuickDeskNoticeKind::failure);
         co_return;
     }
@@ -356,7 +357,8 @@ QCoro::Task<> QuickFeeCollectionBloc::_sendAwaiting(QString paymentId)
     if (!alive)
         co_return;
     if (failure)
-        emit notice(QStringLiteral("لم تُرسل الدفعة: ") + errorText(failure), QuickDeskNoticeKind::failure);
+        emit notice(QStringLiteral("لم تُرسل الدفعة: ") + UserFacingError::text(failure),
+            QuickDeskNoticeKind::failure);
     else
         emit notice(QStringLiteral("تم إرسال الدفعة وتسجيلها على الفاتورة"), QuickDeskNoticeKind::success);
     co_await _loadTodayPayments();
@@ -367,8 +369,8 @@ QCoro::Task<> QuickFeeCollectionBloc::_dropAwaiting(QString paymentId)
     try {
         m_payments.dropAwaitingPayment(paymentId);
     } catch (...) {
-        emit notice(QStringLiteral("لم تُحذف الدفعة: ") + errorText(std::current_exception()),
-            QuickDeskNoticeKind::failure);
+        emit notice(
+            QStringLiteral("لم تُحذف الدفعة: ") + UserFacingError::current(), QuickDeskNoticeKind::failure);
         co_return;
     }
     emit notice(QStringLiteral("تم حذف الدفعة من هذا الجهاز"), QuickDeskNoticeKind::success);

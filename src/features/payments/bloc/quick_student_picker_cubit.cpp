@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "features/students/data/students_repository.h"
 
 QuickStudentPickerCubit::QuickStudentPickerCubit(StudentsRepository &students,
@@ -22,8 +23,7 @@ QCoro::Task<> QuickStudentPickerCubit::load()
         students = co_await m_students.getStudents(
             StudentsQuery { .limit = studentLimit, .searchQuery = QString() });
     } catch (...) {
-        const QString message
-            = errorText(std::current_exception()).replace(QStringLiteral("Exception: "), QString());
+        const QString message = UserFacingError::current();
         if (alive) {
             emitChanged([&message](QuickStudentPickerState &state) {
                 state.isLoading = false;

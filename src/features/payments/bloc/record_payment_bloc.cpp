@@ -6,6 +6,7 @@
 
 #include "core/error/app_exceptions.h"
 #include "core/error/message_exception.h"
+#include "core/error/user_facing_error.h"
 #include "core/l10n/app_strings.h"
 #include "core/providers/center_provider.h"
 #include "core/utils/form_utils.h"
@@ -90,7 +91,7 @@ QCoro::Task<> RecordPaymentBloc::_onSubmit(SubmitPayment event)
             event.items, event.method, event.notes, event.student->id, event.student->name, total);
         co_await std::move(record);
     } catch (...) {
-        failure = errorText(std::current_exception());
+        failure = UserFacingError::current();
     }
     if (!alive)
         co_return;

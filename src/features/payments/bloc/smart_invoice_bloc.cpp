@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "core/l10n/app_strings.h"
 #include "core/supabase/backend_requests.h"
 #include "core/utils/form_utils.h"
@@ -100,7 +101,7 @@ QCoro::Task<> SmartInvoiceBloc::_load(bool applyStandingDiscount, int monthStep)
         } catch (...) {
         }
     } catch (...) {
-        failure = currentError();
+        failure = UserFacingError::current();
     }
     // A later load (another month, a refresh) has the last word.
     if (!alive || generation != m_loadGeneration)
@@ -169,7 +170,7 @@ QCoro::Task<> SmartInvoiceBloc::_change(std::function<QCoro::Task<>()> send, QSt
         if (alive)
             emit notice(done, doneKind);
     } catch (...) {
-        failure = currentError();
+        failure = UserFacingError::current();
     }
     if (!alive || !failure)
         co_return;
@@ -201,7 +202,7 @@ QCoro::Task<> SmartInvoiceBloc::_onPay(PayInvoice event)
         outcome = co_await m_payments.addPaymentToInvoice(
             invoiceId, m_studentId, QDate(state().year, state().month, 1), event.method, event.amount);
     } catch (...) {
-        failure = currentError();
+        failure = UserFacingError::current();
     }
     if (!alive)
         co_return;

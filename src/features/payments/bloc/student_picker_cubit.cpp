@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "features/students/data/students_repository.h"
 #include "platform/console.h"
 
@@ -39,8 +40,8 @@ QCoro::Task<> StudentPickerCubit::load()
         QCoro::Task<QList<Student>> read = m_students.getStudents(query);
         students = co_await std::move(read);
     } catch (...) {
-        failure = errorText(std::current_exception());
-        Console::print(QStringLiteral("❌ Error loading students: ") + *failure);
+        Console::print(QStringLiteral("❌ Error loading students: ") + errorText(std::current_exception()));
+        failure = UserFacingError::current();
     }
     if (!alive || generation != m_loadGeneration)
         co_return;

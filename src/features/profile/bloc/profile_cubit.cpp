@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QPointer>
 
+#include "core/error/user_facing_error.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/backend_requests.h"
 #include "core/supabase/supabase_client_manager.h"
@@ -67,7 +68,7 @@ QCoro::Task<> ProfileCubit::_updateProfile(ProfileDetails typed)
         QCoro::Task<AuthUser> updating = SupabaseClientManager::auth().updateUser(std::move(attributes));
         co_await std::move(updating);
     } catch (...) {
-        failure = BackendRequests::currentError();
+        failure = UserFacingError::current();
     }
     if (!alive)
         co_return;

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "core/monitoring/app_logger.h"
 #include "core/providers/center_provider.h"
 #include "features/reports/data/reports_repository.h"
@@ -12,8 +13,9 @@
 
 namespace {
 
-// What the page says of a failed read: the server's own message when it answered, our words when no
-// answer came (the socket's text, "SocketException: Connection refused", stays in the log).
+// What the page says of a failed read: the server's own reason for a refusal, our words when the
+// server failed or no answer came (the socket's text, "SocketException: Connection refused", stays in the
+// log).
 QString shownText(const std::exception_ptr &failure)
 {
     bool answered = true;
@@ -25,7 +27,7 @@ QString shownText(const std::exception_ptr &failure)
         answered = false;
     } catch (...) {
     }
-    return answered ? errorText(failure)
+    return answered ? UserFacingError::text(failure)
                     : QStringLiteral("تعذر الاتصال بالخادم. يرجى التحقق من اتصالك والمحاولة مجدداً.");
 }
 

@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "core/utils/form_utils.h"
 #include "core/utils/wire_formats.h"
 #include "features/attendance/data/attendance_repository.h"
@@ -176,8 +177,8 @@ QCoro::Task<> ReportsBloc::_onLoadReportData(LoadReportData)
         loaded.monthlyRevenueTrend = std::move(analytics.trend);
         emitState(state().copyWith(ReportsStatus::success, loaded));
     } catch (...) {
-        const QString message = errorText(std::current_exception());
-        Console::print(QStringLiteral("❌ [ReportsBloc] ") + message);
+        Console::print(QStringLiteral("❌ [ReportsBloc] ") + errorText(std::current_exception()));
+        const QString message = UserFacingError::current();
         if (overtaken())
             co_return;
         ReportsState::Changes failed;
@@ -214,7 +215,8 @@ QCoro::Task<> ReportsBloc::_onGenerateReport(GenerateReport event)
         co_return;
     if (failure) {
         ReportsState::Changes failed;
-        failed.errorMessage = errorText(failure);
+        Console::print(QStringLiteral("❌ [ReportsBloc] The report was not made: ") + errorText(failure));
+        failed.errorMessage = UserFacingError::text(failure);
         emitState(state().copyWith(ReportsStatus::failure, failed));
         co_return;
     }

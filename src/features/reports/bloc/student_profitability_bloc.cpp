@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "core/monitoring/app_logger.h"
 #include "features/reports/data/reports_repository.h"
 
@@ -37,7 +38,7 @@ QCoro::Task<> StudentProfitabilityBloc::_loadReport()
         if (!alive)
             co_return;
         emitState(StudentProfitabilityState { false, {} });
-        emit loadFailed(failurePrefix + errorText(failure));
+        emit loadFailed(failurePrefix + UserFacingError::text(failure));
         co_return;
     }
     if (!alive)

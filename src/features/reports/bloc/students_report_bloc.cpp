@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "core/l10n/app_strings.h"
 #include "core/providers/center_provider.h"
 #include "features/reports/data/report_export_service.h"
@@ -70,7 +71,7 @@ QCoro::Task<> StudentsReportBloc::_loadReport()
     StudentsReportState done = state();
     done.isLoading = false;
     if (failure)
-        done.errorText = errorText(failure);
+        done.errorText = UserFacingError::text(failure);
     else
         done.students = std::move(students);
     emitState(done);
@@ -117,6 +118,6 @@ QCoro::Task<> StudentsReportBloc::onExport(ExportStudentsReport)
         emit exportNotice(AppStrings::of().pick(u"تم حفظ التقرير في: ", u"The report was saved to: ") + path,
             ExportOutcome::saved);
     } catch (...) {
-        emit exportNotice(exportFailedPrefix + errorText(std::current_exception()), ExportOutcome::failed);
+        emit exportNotice(exportFailedPrefix + UserFacingError::current(), ExportOutcome::failed);
     }
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "core/supabase/backend_requests.h"
 #include "features/groups/data/groups_repository.h"
 #include "features/rooms/data/rooms_repository.h"
@@ -81,9 +82,8 @@ QCoro::Task<> ScheduleBloc::_onLoadSchedule(LoadSchedule event)
         co_return;
 
     if (*failure) {
-        const QString message = errorText(*failure);
-        Console::print(QStringLiteral("❌ [ScheduleBloc] LoadSchedule Error: ") + message);
-        _fail(message);
+        Console::print(QStringLiteral("❌ [ScheduleBloc] LoadSchedule Error: ") + errorText(*failure));
+        _fail(UserFacingError::text(*failure));
         co_return;
     }
     Console::print(QStringLiteral("📅 [ScheduleBloc] Sessions fetched: %1").arg(sessions->size()));
@@ -102,18 +102,18 @@ QCoro::Task<> ScheduleBloc::_onAddSession(AddSession event)
     if (_refuseOccupiedRoom(event.session))
         co_return;
     emitState(state().copyWith(ScheduleStatus::loading));
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     try {
         Console::print(QStringLiteral("➕ [ScheduleBloc] Calling _scheduleRepo.addSession..."));
         co_await m_schedule.addSession(std::move(event.session));
     } catch (...) {
-        failure = currentError();
+        failure = std::current_exception();
     }
     if (!alive)
         co_return;
     if (failure) {
-        Console::print(QStringLiteral("❌ [ScheduleBloc] AddSession Error: ") + *failure);
-        _fail(std::move(*failure));
+        Console::print(QStringLiteral("❌ [ScheduleBloc] AddSession Error: ") + errorText(failure));
+        _fail(UserFacingError::text(failure));
         co_return;
     }
     Console::print(QStringLiteral("✅ [ScheduleBloc] Session added successfully! Reloading schedule..."));
@@ -128,17 +128,17 @@ QCoro::Task<> ScheduleBloc::_onUpdateSession(UpdateSession event)
     if (event.session.status != SessionStatus::cancelled && _refuseOccupiedRoom(event.session))
         co_return;
     emitState(state().copyWith(ScheduleStatus::loading));
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     try {
         Console::print(QStringLiteral("🔄 [ScheduleBloc] Calling _scheduleRepo.updateSession..."));
         co_await m_schedule.updateSession(std::move(event.session));
     } catch (...) {
-        failure = currentError();
+        failure = std::current_exception();
     }
     if (!alive)
         co_return;
     if (failure) {
-        _fail(std::move(*failure));
+        _fail(UserFacingError::text(failure));
         co_return;
     }
     Console::print(QStringLiteral("✅ [ScheduleBloc] Update successful, reloading schedule..."));
@@ -150,18 +150,18 @@ QCoro::Task<> ScheduleBloc::_onDeleteSession(DeleteSession event)
     QPointer<ScheduleBloc> alive(this);
     Console::print(QStringLiteral("🗑️ [ScheduleBloc] _onDeleteSession started"));
     emitState(state().copyWith(ScheduleStatus::loading));
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     try {
         Console::print(QStringLiteral("🗑️ [ScheduleBloc] Calling _scheduleRepo.deleteSession..."));
         co_await m_schedule.deleteSession(std::move(event.id));
     } catch (...) {
-        failure = currentError();
+        failure = std::current_exception();
     }
     if (!alive)
         co_return;
     if (failure) {
-        Console::print(QStringLiteral("❌ [ScheduleBloc] DeleteSession Error: ") + *failure);
-        _fail(std::move(*failure));
+        Console::print(QStringLiteral("❌ [ScheduleBloc] DeleteSession Error: ") + errorText(failure));
+        _fail(UserFacingError::text(failure));
         co_return;
     }
     Console::print(QStringLiteral("✅ [ScheduleBloc] Session deleted! Reloading schedule..."));
@@ -176,7 +176,7 @@ QCoro::Task<> ScheduleBloc::_onCreateGroupAndSession(CreateGroupAndSession event
     if (_refuseOccupiedRoom(event.session))
         co_return;
     emitState(state().copyWith(ScheduleStatus::loading));
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     try {
         Console::print(QStringLiteral("🆕 [ScheduleBloc] Creating new group: ") + event.group.groupName
             + QStringLiteral("..."));
@@ -187,13 +187,13 @@ QCoro::Task<> ScheduleBloc::_onCreateGroupAndSession(CreateGroupAndSession event
         Console::print(QStringLiteral("➕ [ScheduleBloc] Adding session linked to group..."));
         co_await m_schedule.addSession(std::move(linked));
     } catch (...) {
-        failure = currentError();
+        failure = std::current_exception();
     }
     if (!alive)
         co_return;
     if (failure) {
-        Console::print(QStringLiteral("❌ [ScheduleBloc] CreateGroupAndSession Error: ") + *failure);
-        _fail(std::move(*failure));
+        Console::print(QStringLiteral("❌ [ScheduleBloc] CreateGroupAndSession Error: ") + errorText(failure));
+        _fail(UserFacingError::text(failure));
         co_return;
     }
     Console::print(QStringLiteral("✅ [ScheduleBloc] Group & Session created successfully! Reloading..."));

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "core/error/user_facing_error.h"
 #include "core/services/backup_service.h"
 #include "core/supabase/backend_requests.h"
 
@@ -34,7 +35,7 @@ QCoro::Task<> BackupCubit::_performBackup()
         if (!alive)
             co_return;
         setRunning(false);
-        emit notice(backupFailedPrefix + currentError(), SettingsNoticeKind::failure);
+        emit notice(backupFailedPrefix + UserFacingError::current(), SettingsNoticeKind::failure);
     }
 }
 
@@ -70,7 +71,7 @@ QCoro::Task<> BackupCubit::_performRestore(QString path)
         if (!alive)
             co_return;
         setRunning(false);
-        emit notice(restoreFailedPrefix + currentError(), SettingsNoticeKind::failure);
+        emit notice(restoreFailedPrefix + UserFacingError::current(), SettingsNoticeKind::failure);
     }
 }
 
@@ -79,6 +80,6 @@ void BackupCubit::shareBackupFile(const QString &path)
     try {
         BackupService::instance().shareBackupFile(path);
     } catch (...) {
-        emit notice(currentError(), SettingsNoticeKind::failure);
+        emit notice(UserFacingError::current(), SettingsNoticeKind::failure);
     }
 }

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "core/providers/center_provider.h"
 #include "features/settings/data/settings_repository.h"
 #include "platform/async.h"
@@ -11,7 +12,7 @@ namespace {
 
 QString failureText(const std::exception_ptr &error)
 {
-    return QStringLiteral("خطأ: ") + errorText(error);
+    return QStringLiteral("خطأ: ") + UserFacingError::text(error);
 }
 
 } // namespace
@@ -58,7 +59,7 @@ QCoro::Task<> CoursePricesBloc::_onLoad(LoadCoursePrices)
         QCoro::Task<QList<Subject>> readSubjects = m_loadSubjects();
         subjects = co_await std::move(readSubjects);
     } catch (...) {
-        failure = errorText(std::current_exception());
+        failure = UserFacingError::current();
     }
     if (!alive || generation != m_loadGeneration)
         co_return;

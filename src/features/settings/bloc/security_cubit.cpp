@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "core/monitoring/app_logger.h"
 #include "core/offline/local_cache_service.h"
 #include "core/providers/center_provider.h"
@@ -128,9 +129,8 @@ QCoro::Task<> SecurityCubit::changePassword(QString password)
         if (alive)
             emit notice(passwordChangedMessage, true);
     } catch (...) {
-        const QString error = errorText(std::current_exception());
         if (alive)
-            emit notice(passwordFailedPrefix + error, false);
+            emit notice(passwordFailedPrefix + UserFacingError::current(), false);
     }
 }
 
@@ -171,9 +171,8 @@ QCoro::Task<AppResetOutcome> SecurityCubit::_handleAppReset(UnsyncedChanges show
         clearCenter(services.center);
         outcome = { true, resetDoneMessage };
     } catch (...) {
-        const QString error = errorText(std::current_exception());
-        AppLogger::error(QStringLiteral("❌ App Reset Error: ") + error);
-        outcome = { false, resetFailedPrefix + error };
+        AppLogger::error(QStringLiteral("❌ App Reset Error: ") + errorText(std::current_exception()));
+        outcome = { false, resetFailedPrefix + UserFacingError::current() };
     }
     if (alive)
         emitState(SecurityState { false });

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QPointer>
 
+#include "core/error/user_facing_error.h"
 #include "core/l10n/app_strings.h"
 #include "core/providers/center_provider.h"
 #include "core/providers/settings_provider.h"
@@ -119,8 +120,7 @@ QCoro::Task<> SettingsCubit::_saveSettings()
     } catch (...) {
         if (!alive)
             co_return;
-        emit notice(
-            QStringLiteral("خطأ: ") + BackendRequests::currentError(), SettingsNoticeKind::failure, 0);
+        emit notice(QStringLiteral("خطأ: ") + UserFacingError::current(), SettingsNoticeKind::failure, 0);
     }
     SettingsState done = state();
     done.isLoading = false;

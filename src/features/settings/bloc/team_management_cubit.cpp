@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "core/error/user_facing_error.h"
 #include "core/providers/center_provider.h"
 #include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
@@ -111,7 +112,8 @@ QCoro::Task<> TeamManagementCubit::_updateMemberRole(QString memberId, QString r
         const QString error = BackendRequests::currentError();
         Console::print(QStringLiteral("🔴 [Team] Error updating role: ") + error);
         if (alive)
-            emit notice(QStringLiteral("فشل تغيير الدور: ") + error, TeamNoticeKind::failure);
+            emit notice(
+                QStringLiteral("فشل تغيير الدور: ") + UserFacingError::current(), TeamNoticeKind::failure);
     }
 }
 
@@ -153,7 +155,7 @@ QCoro::Task<> TeamManagementCubit::_createMember(QString name, QString phone, QS
     if (!CenterScope::currentCenterId()) {
         // An account bound to no centre would reach nobody's team.
         Console::print(QStringLiteral("🔴 [Team] Error creating member: Exception: السنتر غير معرف"));
-        emit notice(QStringLiteral("فشل إنشاء العضو: Exception: السنتر غير معرف"), TeamNoticeKind::failure);
+        emit notice(QStringLiteral("فشل إنشاء العضو: السنتر غير معرف"), TeamNoticeKind::failure);
         co_return;
     }
     if (!StaffRoles::find(role) || !managerMayWrite())
@@ -171,7 +173,8 @@ QCoro::Task<> TeamManagementCubit::_createMember(QString name, QString phone, QS
         const QString error = BackendRequests::currentError();
         Console::print(QStringLiteral("🔴 [Team] Error creating member: ") + error);
         if (alive)
-            emit notice(QStringLiteral("فشل إنشاء العضو: ") + error, TeamNoticeKind::failure);
+            emit notice(
+                QStringLiteral("فشل إنشاء العضو: ") + UserFacingError::current(), TeamNoticeKind::failure);
     }
     if (!alive)
         co_return;

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "core/error/user_facing_error.h"
 #include "core/supabase/backend_requests.h"
 #include "core/utils/form_validators.h"
 #include "features/settings/data/settings_repository.h"
@@ -39,7 +40,7 @@ QCoro::Task<> UsersCubit::_fetchUsers()
         Console::print(QStringLiteral("🔴 UsersPage: Error in _fetchUsers: ") + error);
         if (!alive || generation != m_generation)
             co_return;
-        emitState({ false, state().users, error });
+        emitState({ false, state().users, UserFacingError::current() });
     }
 }
 
@@ -77,6 +78,6 @@ QCoro::Task<> UsersCubit::_addUser(QString fullName, QString phone, QString role
         if (!alive)
             co_return;
         emitState({ false, state().users, state().error });
-        emit addFailed(error);
+        emit addFailed(UserFacingError::current());
     }
 }

@@ -8,6 +8,7 @@
 
 #include "core/error/app_exceptions.h"
 #include "core/error/message_exception.h"
+#include "core/error/user_facing_error.h"
 #include "core/monitoring/app_logger.h"
 #include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
@@ -180,7 +181,7 @@ QCoro::Task<QString> SettingsRemoteSource::upsertCoursePrice(QString centerId, Q
     } catch (...) {
         const QString cause = currentError();
         Console::print(QStringLiteral("❌ [upsertCoursePrice] Error: ") + cause);
-        throw MessageException(QStringLiteral("فشل في حفظ السعر: ") + cause);
+        throw MessageException(QStringLiteral("فشل في حفظ السعر: ") + UserFacingError::current());
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "features/students/data/students_repository.h"
 #include "features/students/data/students_roster_filter.h"
 #include "platform/async.h"
@@ -143,7 +144,7 @@ QCoro::Task<> StudentsBloc::readFirstPage(quint64 generation)
         if (!alive || generation != m_generation)
             co_return;
         emitState(state().copyWith(
-            { .status = StudentsStatus::failure, .errorMessage = errorText(std::current_exception()) }));
+            { .status = StudentsStatus::failure, .errorMessage = UserFacingError::current() }));
     }
     if (read)
         co_await refreshRosterCounts();
@@ -191,9 +192,8 @@ QCoro::Task<> StudentsBloc::onLoadMore(LoadMoreStudents)
     } catch (...) {
         if (!alive || generation != m_generation)
             co_return;
-        emitState(
-            state().copyWith({ .errorMessage = loadMoreFailurePrefix + errorText(std::current_exception()),
-                .isLoadingMore = false }));
+        emitState(state().copyWith(
+            { .errorMessage = loadMoreFailurePrefix + UserFacingError::current(), .isLoadingMore = false }));
     }
 }
 
@@ -213,7 +213,7 @@ QCoro::Task<> StudentsBloc::onUpdate(UpdateStudent event)
     try {
         co_await m_repository.updateStudent(student);
     } catch (...) {
-        outcome.error = errorText(std::current_exception());
+        outcome.error = UserFacingError::current();
     }
     if (!alive)
         co_return;
@@ -236,7 +236,7 @@ QCoro::Task<> StudentsBloc::onDelete(DeleteStudent event)
     try {
         co_await m_repository.deleteStudent(id);
     } catch (...) {
-        outcome.error = errorText(std::current_exception());
+        outcome.error = UserFacingError::current();
     }
     if (!alive)
         co_return;
@@ -260,7 +260,7 @@ QCoro::Task<> StudentsBloc::onShowInvitationCodes(ShowInvitationCodes event)
         if (outcome.codes.isEmpty())
             outcome.message = QStringLiteral("لا توجد أكواد دعوة لهذا الطالب");
     } catch (...) {
-        outcome.message = QStringLiteral("خطأ في جلب أكواد الدعوة: ") + errorText(std::current_exception());
+        outcome.message = QStringLiteral("خطأ في جلب أكواد الدعوة: ") + UserFacingError::current();
         outcome.isFailure = true;
     }
     if (alive)

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QSet>
 
+#include "core/error/user_facing_error.h"
 #include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
 #include "core/utils/grade_comparison.h"
@@ -211,11 +212,15 @@ QCoro::Task<PlacementEntry> StudentsRemoteSource::_placeInGroup(
                 placed.groupName = JsonRead::text(JsonRead::field(group, QStringLiteral("group_name")));
                 co_return placed;
             } catch (...) {
-                note = QStringLiteral("فشل أثناء التسكين: ") + currentError();
+                Console::print(
+                    QStringLiteral("⚠️ [Placement] فشل أثناء التسكين: ") + currentError());
+                note = QStringLiteral("فشل أثناء التسكين: ") + UserFacingError::current();
             }
         }
     } catch (...) {
-        note = QStringLiteral("خطأ أثناء البحث عن مجموعة: ") + currentError();
+        Console::print(QStringLiteral("⚠️ [Placement] خطأ أثناء البحث عن مجموعة: ")
+            + currentError());
+        note = QStringLiteral("خطأ أثناء البحث عن مجموعة: ") + UserFacingError::current();
     }
     co_return failedRow(courseName, note);
 }

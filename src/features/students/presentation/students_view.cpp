@@ -10,6 +10,7 @@
 
 #include "core/constants/educational_consts.h"
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "core/l10n/app_strings.h"
 #include "core/routing/app_router.h"
 #include "core/theme/app_typography.h"
@@ -258,8 +259,10 @@ void StudentsView::exportPdf()
         ShareService::instance().sharePdf(pdf, QStringLiteral("students_list_"),
             QString::number(Clock::instance().now().toMSecsSinceEpoch()));
     } catch (...) {
+        const QString reason = UserFacingError::current();
         SnackBar::show(this,
-            strings.errorOccurred() + QStringLiteral(": ") + errorText(std::current_exception()),
+            reason == strings.errorOccurred() ? reason
+                                              : strings.errorOccurred() + QStringLiteral(": ") + reason,
             SnackBarKind::failure);
     }
 }

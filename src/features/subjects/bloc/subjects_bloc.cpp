@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "core/supabase/backend_requests.h"
 #include "features/settings/data/settings_repository.h"
 #include "features/subjects/data/subjects_repository.h"
@@ -39,12 +40,12 @@ QCoro::Task<> SubjectsBloc::_onLoadSubjects(LoadSubjects)
     try {
         prices = co_await std::move(pricesRead);
     } catch (...) {
-        failure = currentError();
+        failure = UserFacingError::current();
     }
     try {
         subjects = co_await std::move(subjectsRead);
     } catch (...) {
-        failure = currentError();
+        failure = UserFacingError::current();
     }
     if (!alive)
         co_return;
@@ -61,7 +62,7 @@ QCoro::Task<> SubjectsBloc::_onAddSubject(AddSubject event)
     try {
         co_await m_repository.addSubject(std::move(event.subject));
     } catch (...) {
-        failure = currentError();
+        failure = UserFacingError::current();
     }
     if (alive)
         _settleChange(std::move(failure));
@@ -74,7 +75,7 @@ QCoro::Task<> SubjectsBloc::_onUpdateSubject(UpdateSubject event)
     try {
         co_await m_repository.updateSubject(std::move(event.subject));
     } catch (...) {
-        failure = currentError();
+        failure = UserFacingError::current();
     }
     if (alive)
         _settleChange(std::move(failure));
@@ -87,7 +88,7 @@ QCoro::Task<> SubjectsBloc::_onDeleteSubject(DeleteSubject event)
     try {
         co_await m_repository.deleteSubject(std::move(event.id));
     } catch (...) {
-        failure = currentError();
+        failure = UserFacingError::current();
     }
     if (alive)
         _settleChange(std::move(failure));

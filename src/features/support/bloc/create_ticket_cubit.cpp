@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "core/error/user_facing_error.h"
 #include "core/supabase/backend_requests.h"
 #include "features/support/data/support_repository.h"
 #include "platform/async.h"
@@ -54,7 +55,7 @@ QCoro::Task<> CreateTicketCubit::_submit(QString subject, QString description)
     } catch (...) {
         if (!alive)
             co_return;
-        const QString error = BackendRequests::currentError();
+        const QString error = UserFacingError::current();
         CreateTicketState next = state();
         next.submitting = false;
         emitState(std::move(next));

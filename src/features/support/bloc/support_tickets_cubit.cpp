@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "core/error/user_facing_error.h"
 #include "core/supabase/backend_requests.h"
 #include "features/support/data/support_repository.h"
 #include "platform/async.h"
@@ -31,7 +32,7 @@ QCoro::Task<> SupportTicketsCubit::_load()
     } catch (...) {
         if (!alive || generation != m_generation)
             co_return;
-        const QString error = BackendRequests::currentError();
+        const QString error = UserFacingError::current();
         emitState({ false, state().tickets });
         emit loadFailed(error);
     }

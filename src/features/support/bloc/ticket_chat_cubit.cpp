@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "core/error/user_facing_error.h"
 #include "core/supabase/backend_requests.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "features/support/data/support_repository.h"
@@ -58,7 +59,7 @@ QCoro::Task<> TicketChatCubit::_fetch()
     } catch (...) {
         if (!alive || generation != m_generation)
             co_return;
-        const QString error = BackendRequests::currentError();
+        const QString error = UserFacingError::current();
         TicketChatState next = state();
         next.loading = false;
         emitState(std::move(next));
@@ -81,7 +82,7 @@ QCoro::Task<> TicketChatCubit::_send(QString text)
     } catch (...) {
         if (!alive)
             co_return;
-        emit sendFailed(BackendRequests::currentError());
+        emit sendFailed(UserFacingError::current());
     }
     if (alive)
         _setSending(false);

@@ -1,6 +1,7 @@
 #include "features/support/data/support_remote_source.h"
 
 #include "core/error/message_exception.h"
+#include "core/error/user_facing_error.h"
 #include "core/providers/center_scope.h"
 #include "core/supabase/backend_requests.h"
 #include "core/supabase/supabase_client_manager.h"
@@ -11,12 +12,12 @@ using BackendRequests::currentError;
 namespace {
 
 // Writes the console line of `operation` and raises the failure being handled again as the
-// message `prefix` followed by its text.
+// message `prefix` followed by what failed in the program's words.
 [[noreturn]] void rethrowAs(const char *operation, const QString &prefix)
 {
     const QString cause = currentError();
     Console::print(QStringLiteral("❌ [") + QLatin1String(operation) + QStringLiteral("] Error: ") + cause);
-    throw MessageException(prefix + cause);
+    throw MessageException(prefix + UserFacingError::current());
 }
 
 } // namespace

@@ -526,7 +526,7 @@ TEST_F(SignInTest, LookUpsThatCouldNotAnswerNeverSayThereIsNoCentre)
             [](FakeBackend &f) {
                 f.answerWithText("GET", "/rest/v1/", 200, "<html><body>Welcome</body></html>");
             },
-            "حدث خطأ غير متوقع: PostgrestException(message: The backend's answer could not be read: it is not JSON" },
+            "حدث خطأ غير متوقع: تعذّرت قراءة رد الخادم" },
     };
     int n = 0;
     for (const auto &c : cases) {

@@ -170,7 +170,7 @@ TEST_F(InventoryCubitTest, ARefusedSaleRecordsNoPayment)
 
     ASSERT_TRUE(std::holds_alternative<InventoryError>(cubit.state()));
     EXPECT_EQ(std::get<InventoryError>(cubit.state()).failure.message(),
-        "Failed to process sale: Exception: Not enough quantity in stock");
+        "Failed to process sale: Not enough quantity in stock");
     EXPECT_FALSE(recordedPayment());
     EXPECT_EQ(stockOf("m1"), 5);
 }
@@ -202,5 +202,5 @@ TEST_F(InventoryCubitTest, WritesReadTheListsAgain)
     run(cubit.addMaterial(material("m4", -2)));
     ASSERT_TRUE(std::holds_alternative<InventoryError>(cubit.state()));
     EXPECT_EQ(std::get<InventoryError>(cubit.state()).failure.message(),
-        "Failed to add material: Exception: Invalid quantity or price");
+        "Failed to add material: Invalid quantity or price");
 }

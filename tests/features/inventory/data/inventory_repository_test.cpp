@@ -27,11 +27,10 @@ TEST_F(InventoryRepositoryTest, SalesAgainstAStockOfFive)
         qint64 stockAfter;
     } cases[] = {
         { "the whole stock leaves none", "m1", 5, "", 0 },
-        { "one copy more than the stock", "m1", 6,
-            "Failed to process sale: Exception: Not enough quantity in stock", 5 },
-        { "no copy", "m1", 0, "Failed to process sale: Exception: Invalid quantity or price", 5 },
-        { "a negative quantity", "m1", -1, "Failed to process sale: Exception: Invalid quantity or price",
+        { "one copy more than the stock", "m1", 6, "Failed to process sale: Not enough quantity in stock",
             5 },
+        { "no copy", "m1", 0, "Failed to process sale: Invalid quantity or price", 5 },
+        { "a negative quantity", "m1", -1, "Failed to process sale: Invalid quantity or price", 5 },
         { "an unknown material", "gone", 1, "Failed to process sale: ", 5 },
     };
     for (const auto &c : cases) {
@@ -186,8 +185,7 @@ TEST_F(InventoryRepositoryTest, RefusesAmountsThatMakeNoSense)
             = await(repository->addMaterial(material("m1", c.stock, c.price)));
         EXPECT_EQ(answer.isFailure(), c.refused);
         if (c.refused) {
-            EXPECT_EQ(
-                answer.failure().message(), "Failed to add material: Exception: Invalid quantity or price");
+            EXPECT_EQ(answer.failure().message(), "Failed to add material: Invalid quantity or price");
             EXPECT_EQ(database->materials().count(), 0);
         }
         database->materials().deleteAll();

@@ -247,7 +247,7 @@ TEST_F(InventoryScreenFlow, ARefusedSaleShowsTheErrorAndRetryReloads)
 
     ASSERT_TRUE(drive([this] { return shown("inventoryErrorText") != nullptr; }));
     EXPECT_EQ(labelText("inventoryErrorText"),
-        QStringLiteral("حدث خطأ: Failed to process sale: Exception: Not enough quantity in stock"));
+        QStringLiteral("حدث خطأ: Failed to process sale: Not enough quantity in stock"));
     EXPECT_FALSE(recordedPayment());
 
     click("retryButton");

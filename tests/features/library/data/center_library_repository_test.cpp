@@ -30,7 +30,7 @@ namespace {
 using namespace LibraryFixture;
 
 const QString imageOnlyMessage
-    = QStringLiteral("فشل: Exception: فشل في استخراج النص من الملف. ربما هو عبارة عن صور فقط وليس نصوص.");
+    = QStringLiteral("فشل: فشل في استخراج النص من الملف. ربما هو عبارة عن صور فقط وليس نصوص.");
 
 // The real client against the fake backend, signed in as a teacher of centre "c1", with the
 // library's table and function, and the console captured.
@@ -147,8 +147,7 @@ TEST_F(LibraryDataTest, UploadOfAFileWithoutTextOrWithoutAUserWritesNothing)
     const QList<Case> cases {
         { "image-only pdf", writeImageOnlyPdf(fixture("scan.pdf")), true, imageOnlyMessage },
         { "text file named .pdf", writeTextFileNamedPdf(fixture("fake.pdf")), true, imageOnlyMessage },
-        { "nobody signed in", writeTextPdf(fixture("notes.pdf")), false,
-            "فشل: Exception: المستخدم غير مسجل الدخول" },
+        { "nobody signed in", writeTextPdf(fixture("notes.pdf")), false, "فشل: المستخدم غير مسجل الدخول" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,7 +215,7 @@ TEST_F(LibraryDataTest, FunctionStatusesOtherThan200FailAndKeepTheRowUnprocessed
     };
     const QList<Case> cases {
         { 500, "فشل: " },
-        { 202, "فشل: Exception: فشل الذكاء في معالجة الكتاب (HTTP 202)" },
+        { 202, "فشل: فشل الذكاء في معالجة الكتاب (HTTP 202)" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.status);

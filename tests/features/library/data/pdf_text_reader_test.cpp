@@ -162,7 +162,7 @@ TEST_F(LibraryBrokenBookTest,
     ABookTheReaderCannotReadFailsTheUploadWithTheExtractionMessageAndTheNextUploadWorks)
 {
     const QString refusedStatus
-        = QStringLiteral("فشل: Exception: فشل في استخراج النص من الملف. ربما هو عبارة عن صور فقط وليس نصوص.");
+        = QStringLiteral("فشل: فشل في استخراج النص من الملف. ربما هو عبارة عن صور فقط وليس نصوص.");
     const struct
     {
         const char *name;

@@ -354,8 +354,7 @@ TEST_F(CenterLibraryScreenTest, AFailedUploadShowsTheStatusAndTheFormWithItsEntr
     click("uploadSubmitButton");
 
     ASSERT_TRUE(drive([&] { return snackBarKind() == SnackBarKind::failure; }));
-    EXPECT_EQ(
-        snackBarText(), "فشل: Exception: فشل في استخراج النص من الملف. ربما هو عبارة عن صور فقط وليس نصوص.");
+    EXPECT_EQ(snackBarText(), "فشل: فشل في استخراج النص من الملف. ربما هو عبارة عن صور فقط وليس نصوص.");
     ASSERT_TRUE(drive([&] { return shown("bookTitleField") != nullptr; }));
     EXPECT_EQ(find<QLineEdit>("bookTitleField")->text(), "Scans");
     EXPECT_EQ(find<QLineEdit>("bookSubjectField")->text(), "فيزياء");

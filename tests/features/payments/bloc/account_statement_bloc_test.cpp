@@ -85,7 +85,7 @@ TEST_F(AccountStatementBlocTest, AFailedOrUnreachableReadIsAnErrorNeverASettledA
         bool refused;
         QString error;
     } cases[] = {
-        { "refused", true, false, true, "boom" },
+        { "the server failed", true, false, true, "حدث خطأ في الخادم" },
         { "offline", false, false, false, AccountStatementBloc::offlineMessage },
         { "online, backend gone", true, true, false, AccountStatementBloc::offlineMessage },
     };

@@ -145,7 +145,7 @@ TEST_F(RecordPaymentBlocTest, WithoutACentreNothingIsSentAndTheFailureIsTold)
     submit(mona(), { 100 });
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0].kind, RecordPaymentNotice::failed);
-    EXPECT_EQ(notices[0].message, "خطأ: Exception: خطأ: لم يتم تحديد المركز الحالي");
+    EXPECT_EQ(notices[0].message, "خطأ: خطأ: لم يتم تحديد المركز الحالي");
     EXPECT_EQ(bloc.state().step, editing);
     EXPECT_TRUE(invoices.addCalls.isEmpty());
 }

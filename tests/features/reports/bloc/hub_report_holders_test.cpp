@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/l10n/app_strings.h"
 #include "core/monitoring/app_logger.h"
 #include "core/providers/center_provider.h"
 #include "core/supabase/auth_client.h"
@@ -99,7 +100,8 @@ TEST_F(HubReportHoldersTest, TheAuditHolderTellsAFailureAndReadsAgainOnRetry)
     ASSERT_TRUE(waitFor([&] { return !bloc.state().isLoading; }));
     EXPECT_TRUE(bloc.state().entries.isEmpty());
     ASSERT_TRUE(bloc.state().errorText.has_value());
-    EXPECT_TRUE(bloc.state().errorText->contains("audit down"));
+    // The server failed: the program says so in its words, not in the server's.
+    EXPECT_EQ(*bloc.state().errorText, AppStrings::of().serverError());
 
     bloc.add(LoadAuditLogs {});
     ASSERT_TRUE(waitFor([&] { return !bloc.state().isLoading; }));
@@ -150,7 +152,8 @@ TEST_F(HubReportHoldersTest, TheProfitabilityHolderTellsAFailedCallAndEndsEmpty)
     EXPECT_TRUE(bloc.state().rows.isEmpty());
     ASSERT_EQ(failed.size(), 1);
     EXPECT_TRUE(failed.first().first().toString().startsWith("Error: "));
-    EXPECT_TRUE(failed.first().first().toString().contains("procedure failed"));
+    EXPECT_TRUE(failed.first().first().toString().contains(AppStrings::of().serverError()));
+    EXPECT_FALSE(failed.first().first().toString().contains("procedure failed"));
 
     fake.registerProcedure("get_student_profitability", [](const FakeCall &call) {
         return FakeReply(

@@ -166,7 +166,10 @@ TEST_F(ReportGenerationTest, AFailingReadIsAFailureThatKeepsTheReportAndTheFigur
 
     EXPECT_EQ(failed.status, failure);
     ASSERT_TRUE(failed.errorMessage);
-    EXPECT_TRUE(failed.errorMessage->contains("rooms")) << failed.errorMessage->toStdString();
+    // SQLite's own words stay in the log.
+    EXPECT_TRUE(failed.errorMessage->contains(u"تعذّر حفظ البيانات أو قراءتها على هذا الجهاز"))
+        << failed.errorMessage->toStdString();
+    EXPECT_FALSE(failed.errorMessage->contains("rooms")) << failed.errorMessage->toStdString();
     EXPECT_EQ(failed.currentReport->type, "students");
     EXPECT_EQ(failed.totalStudents, 2);
     EXPECT_EQ(failed.totalSubjects, 1);

@@ -178,7 +178,9 @@ TEST_F(AuditLogScreenTest, AFailedReadShowsTheErrorBodyAndItsRetryReadsAgain)
     ASSERT_NE(shown("reportErrorCard"), nullptr);
     EXPECT_EQ(shown("auditLogSafe"), nullptr);
     EXPECT_EQ(shown("auditLogList"), nullptr);
-    EXPECT_TRUE(find<QLabel>("reportErrorText")->text().contains("audit is down"));
+    EXPECT_FALSE(find<QLabel>("reportErrorText")->text().isEmpty());
+    EXPECT_FALSE(find<QLabel>("reportErrorText")->text().contains("audit is down"))
+        << "the server's own words";
     const QList<LogEntry> logged = loggedWith("[FinancialSecurityLogsScreen]");
     ASSERT_EQ(logged.size(), 2);
     EXPECT_EQ(logged[1].message, "❌ [FinancialSecurityLogsScreen] Load failed");

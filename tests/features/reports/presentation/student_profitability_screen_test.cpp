@@ -1,5 +1,6 @@
 #include <QProgressBar>
 
+#include "core/l10n/app_strings.h"
 #include "core/utils/form_utils.h"
 #include "features/reports/presentation/student_profitability_card.h"
 #include "hub_report_pages_fixture.h"
@@ -131,7 +132,8 @@ TEST_F(StudentProfitabilityScreenTest, AFailedProcedureShowsTheErrorSnackOverThe
     drive([this] { return !snackBarText().isEmpty(); });
 
     EXPECT_TRUE(snackBarText().startsWith("Error: "));
-    EXPECT_TRUE(snackBarText().contains("profitability failed"));
+    EXPECT_TRUE(snackBarText().contains(AppStrings::of().serverError()));
+    EXPECT_FALSE(snackBarText().contains("profitability failed")) << "the server's own words";
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
     EXPECT_NE(shown("profitabilityEmpty"), nullptr);
     EXPECT_EQ(loggedWith("❌ [StudentProfitabilityScreen] Load failed").size(), 1);

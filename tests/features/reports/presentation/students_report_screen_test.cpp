@@ -2,6 +2,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "core/l10n/app_strings.h"
 #include "core/providers/center_provider.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client.h"
@@ -160,7 +161,9 @@ TEST_F(StudentsReportScreenFlow, AFailureAfterASuccessKeepsTheListUnderTheErrorC
     waitForErrorCard();
 
     ASSERT_NE(shown("reportErrorCard"), nullptr);
-    EXPECT_TRUE(labelIn("reportErrorCard", "reportErrorText").contains("enrolments are down"));
+    EXPECT_TRUE(labelIn("reportErrorCard", "reportErrorText").contains(AppStrings::of().serverError()));
+    EXPECT_FALSE(labelIn("reportErrorCard", "reportErrorText").contains("enrolments are down"))
+        << "the server's own words";
     EXPECT_EQ(shown("reportStudentsList"), nullptr);
     EXPECT_EQ(tile("totalStudentsTile"), "2");
     EXPECT_EQ(state().students.size(), 2);

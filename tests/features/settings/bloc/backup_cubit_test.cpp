@@ -24,7 +24,7 @@ TEST_F(BackupCubitWithoutCentreTest, ABackupFailsNamingTheMissingCentreAndWrites
     await(cubit._performBackup());
 
     ASSERT_EQ(notices.size(), 1);
-    EXPECT_EQ(notices[0][0].toString(), "فشل النسخ الاحتياطي: Exception: Center ID not found");
+    EXPECT_EQ(notices[0][0].toString(), "فشل النسخ الاحتياطي: Center ID not found");
     EXPECT_EQ(notices[0][1].value<SettingsNoticeKind>(), SettingsNoticeKind::failure);
     EXPECT_TRUE(created.isEmpty());
     EXPECT_FALSE(cubit.state().isRunning);

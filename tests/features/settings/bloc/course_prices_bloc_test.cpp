@@ -131,7 +131,7 @@ TEST_F(CoursePricesBlocTest, ALoadReadsThePricesSubjectsAndBillingOrTellsWhatFai
         std::optional<QString> error;
     } cases[] = {
         { "both read", false, std::nullopt },
-        { "subjects refused", true, "Exception: no subjects" },
+        { "subjects refused", true, "no subjects" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,9 +174,8 @@ TEST_F(CoursePricesBlocTest, ASaveThatSucceedsReloadsAndOneRefusedOrOfflineKeeps
         int rowsAfter;
     } cases[] = {
         { "offline", false, false,
-            { CoursePricesNotice::failed, "خطأ: Exception: Updating prices is only available online" }, 0,
-            0 },
-        { "refused", true, true, { CoursePricesNotice::failed, "خطأ: Exception: فشل في حفظ السعر: " }, 0, 0 },
+            { CoursePricesNotice::failed, "خطأ: Updating prices is only available online" }, 0, 0 },
+        { "refused", true, true, { CoursePricesNotice::failed, "خطأ: فشل في حفظ السعر: " }, 0, 0 },
         { "saved", true, false, { CoursePricesNotice::saved, "تم حفظ السعر بنجاح ✅" }, 1, 1 },
     };
     for (const auto &c : cases) {
@@ -237,7 +236,7 @@ TEST_F(CoursePricesBlocTest, TheSimulationAnswersValuesOrTellsTheOfflineRefusal)
     setOnline(false);
     bloc->add(SimulatePriceImpact { question });
     waitFor([&] { return !notices.isEmpty(); });
-    EXPECT_EQ(notices[0].message, "خطأ: Exception: Price simulation is only available online");
+    EXPECT_EQ(notices[0].message, "خطأ: Price simulation is only available online");
     EXPECT_TRUE(impacts.isEmpty());
     EXPECT_TRUE(simulations.isEmpty());
 

@@ -152,7 +152,7 @@ TEST_F(BackupSectionTest, ABackupShowsWhereItsFileIsAndSharesItOnlyWhenAsked)
     click("backupResultShare");
     settle();
     EXPECT_EQ(share.sharedFiles().size(), sharedBefore + 1);
-    EXPECT_EQ(snackBarText(), "Exception: Failed to share backup file: Exception: File not found");
+    EXPECT_EQ(snackBarText(), "Failed to share backup file: File not found");
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
 }
 
@@ -180,7 +180,7 @@ TEST_F(BackupSectionTest, ABackupThatCouldReadNothingFailsAndLeavesNoFile)
     settle();
     fake.comeBack();
 
-    EXPECT_TRUE(snackBarText().startsWith("فشل النسخ الاحتياطي: Exception: Failed to create backup: "))
+    EXPECT_TRUE(snackBarText().startsWith("فشل النسخ الاحتياطي: Failed to create backup: "))
         << qPrintable(snackBarText());
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
     EXPECT_EQ(resultDialog(), nullptr);
@@ -286,8 +286,7 @@ TEST_F(BackupSectionTest, AFileThatCannotBeRestoredIsToldAsAFailure)
 
     chooseRestoreFile(path);
     confirmRestore();
-    EXPECT_EQ(snackBarText(),
-        "خطأ في الاستعادة: Exception: Failed to restore data: Exception: Invalid backup format");
+    EXPECT_EQ(snackBarText(), "خطأ في الاستعادة: Failed to restore data: Invalid backup format");
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
     EXPECT_EQ(upserts(), 0);
 }

@@ -176,15 +176,14 @@ TEST_F(CoursePriceDialogTest, AFailedSaveKeepsTheDialogAndItsEntries)
 
     setOnline(false);
     save();
-    EXPECT_EQ(snackBarText(), "خطأ: Exception: Updating prices is only available online");
+    EXPECT_EQ(snackBarText(), "خطأ: Updating prices is only available online");
     ASSERT_NE(priceDialog(), nullptr);
     EXPECT_EQ(find<QLineEdit>("sessionPriceField")->text(), "55");
 
     setOnline(true);
     fake.failRoute("POST", "/rest/v1/course_prices", 500, QJsonObject { { "message", "boom" } });
     save();
-    EXPECT_TRUE(snackBarText().startsWith("خطأ: Exception: فشل في حفظ السعر: "))
-        << qPrintable(snackBarText());
+    EXPECT_TRUE(snackBarText().startsWith("خطأ: فشل في حفظ السعر: ")) << qPrintable(snackBarText());
     ASSERT_NE(priceDialog(), nullptr);
     EXPECT_FALSE(openPriceDialog()->isSaving());
 }
@@ -213,7 +212,7 @@ TEST_F(CoursePriceDialogTest, TheImpactAnalysisAsksOnlyAboutAChangedMonthlyPrice
     type("monthlyPriceField", "450");
     click("impactButton");
     drive([this] { return !snackBarText().startsWith("لم"); });
-    EXPECT_EQ(snackBarText(), "خطأ: Exception: Price simulation is only available online");
+    EXPECT_EQ(snackBarText(), "خطأ: Price simulation is only available online");
     EXPECT_EQ(visible("impactProgressDialog"), nullptr);
     EXPECT_NE(priceDialog(), nullptr);
     EXPECT_TRUE(simulations.isEmpty());

@@ -64,7 +64,7 @@ TEST_F(CoursePricesListTest, AFailedLoadShowsItsReasonAndARetryThatShowsTheList)
     addPrice("p1", "Math");
     open();
     ASSERT_NE(visible("pricesErrorView"), nullptr);
-    EXPECT_EQ(find<QLabel>("pricesErrorText")->text(), "Exception: السنتر غير معرف");
+    EXPECT_EQ(find<QLabel>("pricesErrorText")->text(), "السنتر غير معرف");
     EXPECT_EQ(find<QAbstractButton>("retryButton")->text(), "إعادة المحاولة");
 
     await(SupabaseClientManager::auth().signInWithPassword("owner@center.test", "secret1"));

@@ -193,8 +193,10 @@ TEST_F(SecuritySectionTest, APasswordChangeWithoutTheBackendClientSaysWhyItFaile
     click("changePasswordSave");
     drive([this] { return !snackBarText().isEmpty(); });
 
+    // The client's own words ("Supabase not initialized...") stay in the log.
     EXPECT_EQ(snackBarText(),
-        "فشل تغيير كلمة المرور: ❌ Supabase not initialized. Call SupabaseClientManager.initialize() first.");
+        "فشل تغيير كلمة المرور: تعذّر الوصول إلى الخادم. ما حُفظ على هذا الجهاز ما زال متاحاً، حاول مرة أخرى عند عودة "
+        "الاتصال.");
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
 }
 

@@ -292,7 +292,8 @@ TEST_F(TeamManagementTest, ARoleChangeWritesOnceAndChangesTheRowInPlace)
     fake.failRoute("PATCH", "/rest/v1/users", 500, QJsonObject { { "message", "boom" } });
     chooseRole("Ali", "معلم");
     drive([this] { return snackBarText().startsWith(u"فشل تغيير الدور: "); });
-    EXPECT_TRUE(snackBarText().contains("boom"));
+    EXPECT_TRUE(snackBarText().contains(AppStrings::of().serverError()));
+    EXPECT_FALSE(snackBarText().contains("boom")) << "the server's own words";
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
     EXPECT_EQ(roleSelector("Ali")->currentText(), "محاسب");
 }
@@ -428,7 +429,7 @@ TEST_F(TeamManagementTest, NoCentreEndsInTheEmptyStateAndRefusesCreationBeforeAn
     drive([this] { return shown("addMemberDialog") != nullptr; });
     fillDialog("Ali", "01001234567");
     submit();
-    EXPECT_EQ(snackBarText(), "فشل إنشاء العضو: Exception: السنتر غير معرف");
+    EXPECT_EQ(snackBarText(), "فشل إنشاء العضو: السنتر غير معرف");
     EXPECT_TRUE(teamRequests().isEmpty());
     EXPECT_TRUE(shown("addMemberDialog"));
 }
@@ -544,7 +545,7 @@ TEST_F(TeamManagementTest, AnAlreadyRegisteredPhoneIsRecoveredFromTheCentresRowO
     fillDialog("Far", "01112223333");
     submit();
     EXPECT_EQ(snackBarText(),
-        "فشل إنشاء العضو: Exception: هذا الرقم مسجل مسبقاً بكلمة مرور مختلفة. جرب رقماً آخر أو تواصل مع الدعم.");
+        "فشل إنشاء العضو: هذا الرقم مسجل مسبقاً بكلمة مرور مختلفة. جرب رقماً آخر أو تواصل مع الدعم.");
     EXPECT_TRUE(shown("addMemberDialog"));
 }
 
@@ -557,7 +558,7 @@ TEST_F(TeamManagementTest, ASecondPressAfterAFailedWriteSignsInWithTheSamePasswo
     fillDialog("Ali", "01001234567");
     submit();
     EXPECT_TRUE(snackBarText().startsWith(u"فشل إنشاء العضو: "));
-    EXPECT_TRUE(snackBarText().contains("update down"));
+    EXPECT_TRUE(snackBarText().contains(AppStrings::of().serverError()));
     ASSERT_TRUE(shown("addMemberDialog"));
     // The procedure (absent here) was tried first, then the upsert, then the update.
     EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/rpc/admin_upsert_user").size(), 1);
@@ -606,7 +607,7 @@ TEST_F(TeamManagementTest, ATypedPhoneNeverAddsAConditionToTheLookUp)
     fillDialog("Ali", phone);
     submit();
     EXPECT_EQ(snackBarText(),
-        "فشل إنشاء العضو: Exception: هذا الرقم مسجل مسبقاً بكلمة مرور مختلفة. جرب رقماً آخر أو تواصل مع الدعم.");
+        "فشل إنشاء العضو: هذا الرقم مسجل مسبقاً بكلمة مرور مختلفة. جرب رقماً آخر أو تواصل مع الدعم.");
     QStringList lookUps;
     for (const FakeRequest &request : fake.requestsTo("GET", "/rest/v1/users")) {
         if (request.hasParam("or"))

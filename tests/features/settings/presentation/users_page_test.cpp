@@ -197,7 +197,7 @@ TEST_F(UsersPageTest, OfflineTheDialogClosesAndTheRefusalShowsInRedWithTheListUn
     click("submitNewUserButton");
     ASSERT_TRUE(drive([&] { return dialog() == nullptr; }));
     ASSERT_TRUE(drive([&] { return snackBarKind() == SnackBarKind::failure; }));
-    EXPECT_EQ(snackBarText(), "فشل إضافة المستخدم: Exception: Adding users is only available online");
+    EXPECT_EQ(snackBarText(), "فشل إضافة المستخدم: Adding users is only available online");
     EXPECT_FALSE(usersPage()->state().loading);
     EXPECT_NE(card("u1"), nullptr);
     EXPECT_EQ(usersPage()->state().users.size(), 1);

@@ -202,9 +202,9 @@ TEST_F(SupportRepositoryTest, WithoutACentreTheListIsEmptyAndCachedAndNoTicketCa
     EXPECT_EQ(KeyValueStore::instance().getString(SupportRepository::cacheCenterKey), "");
 
     EXPECT_EQ(messageOf(failureOf(repository.openSupportTicket("technical", "d", "medium", "s"))),
-        "فشل في إنشاء التذكرة: Exception: Center not found");
+        "فشل في إنشاء التذكرة: Center not found");
     EXPECT_EQ(messageOf(failureOf(repository.addTicketReply("hello", "t1"))),
-        "فشل في إرسال الرد: Exception: User not logged in");
+        "فشل في إرسال الرد: User not logged in");
     EXPECT_TRUE(fake.requestsTo("POST", "/rest/v1/rpc/open_support_ticket").isEmpty());
     EXPECT_TRUE(fake.requestsTo("POST", "/rest/v1/support_messages").isEmpty());
 }
@@ -233,7 +233,7 @@ TEST_F(SupportRepositoryTest, DetailsComeAsTheConversationAndAMissingTicketFails
 
     const QString missing = messageOf(failureOf(repository.getTicketDetails("nope")));
     EXPECT_TRUE(missing.startsWith("فشل في جلب تفاصيل التذكرة: ")) << missing.toStdString();
-    EXPECT_EQ(missing, "فشل في جلب تفاصيل التذكرة: Exception: Ticket not found");
+    EXPECT_EQ(missing, "فشل في جلب تفاصيل التذكرة: Ticket not found");
     EXPECT_TRUE(console.contains("❌ [getTicketDetails] Error: Exception: Ticket not found"));
 }
 

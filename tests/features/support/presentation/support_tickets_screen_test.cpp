@@ -244,7 +244,7 @@ TEST_F(SupportTicketsScreenTest, OfflineTheDialogSaysSoAndKeepsWhatWasTyped)
     click("sendTicketButton");
     ASSERT_TRUE(drive([this] { return snackBarText().startsWith("فشل: "); }));
     EXPECT_EQ(snackBarText().toStdString(),
-        "فشل: Exception: لا يمكن فتح تذكرة دعم بدون اتصال بالإنترنت.\n"
+        "فشل: لا يمكن فتح تذكرة دعم بدون اتصال بالإنترنت.\n"
         "يرجى التحقق من اتصالك والمحاولة مجدداً.");
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
     EXPECT_TRUE(shown("createTicketDialog"));

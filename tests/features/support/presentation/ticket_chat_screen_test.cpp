@@ -128,7 +128,7 @@ TEST_F(TicketChatScreenTest, AReplyIsSentTrimmedAndABlankOrFailedOneKeepsTheBox)
     typeLines("replyField", "هل من جديد؟");
     click("sendReplyButton");
     ASSERT_TRUE(drive([this] { return snackBarText().startsWith("فشل الإرسال: "); }));
-    EXPECT_TRUE(snackBarText().startsWith("فشل الإرسال: Exception: فشل في إرسال الرد: "))
+    EXPECT_TRUE(snackBarText().startsWith("فشل الإرسال: فشل في إرسال الرد: "))
         << snackBarText().toStdString();
     EXPECT_EQ(find<QPlainTextEdit>("replyField")->toPlainText(), "هل من جديد؟");
     EXPECT_TRUE(drive([this] { return find<QWidget>("sendReplyButton")->isEnabled(); }));
@@ -175,7 +175,7 @@ TEST_F(TicketChatScreenTest, OfflineOpeningSaysTheDetailsNeedTheNetwork)
     openChat("t1");
     ASSERT_TRUE(drive([this] { return !snackBarText().isEmpty(); }));
     EXPECT_EQ(snackBarText().toStdString(),
-        "فشل في جلب التفاصيل: Exception: تفاصيل التذكرة غير متاحة بدون اتصال بالإنترنت.\n"
+        "فشل في جلب التفاصيل: تفاصيل التذكرة غير متاحة بدون اتصال بالإنترنت.\n"
         "يرجى التحقق من اتصالك والمحاولة مجدداً.");
     EXPECT_FALSE(shown("ticketBanner"));
     EXPECT_TRUE(shown("replyArea"));

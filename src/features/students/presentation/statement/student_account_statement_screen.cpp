@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "core/error/app_exceptions.h"
+#include "core/error/user_facing_error.h"
 #include "core/l10n/app_strings.h"
 #include "core/routing/app_router.h"
 #include "core/theme/app_icons.h"
@@ -215,7 +216,7 @@ void StudentAccountStatementScreen::_exportPDF()
         ShareService::instance().sharePdf(
             m_bloc.statementPdf(m_studentName), QStringLiteral("statement_"), m_studentId);
     } catch (...) {
-        SnackBar::show(this, pick(u"فشل التصدير: ", u"Export failed: ") + errorText(std::current_exception()),
+        SnackBar::show(this, pick(u"فشل التصدير: ", u"Export failed: ") + UserFacingError::current(),
             SnackBarKind::failure);
     }
 }

@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "core/l10n/app_strings.h"
 #include "core/offline/network_monitor.h"
 #include "core/theme/tone_colors.h"
 
@@ -293,7 +294,8 @@ TEST_F(SmartInvoiceScreenTest, AFailedReadShowsItsErrorAndF5LoadsAgain)
     open(QStringLiteral("/students/smart-invoice/s1"));
     waitUntilLoaded();
     EXPECT_TRUE(shown("invoiceErrorView"));
-    EXPECT_TRUE(text("invoiceErrorText").contains("boom")) << qPrintable(text("invoiceErrorText"));
+    EXPECT_TRUE(text("invoiceErrorText").contains(AppStrings::of().serverError()))
+        << qPrintable(text("invoiceErrorText"));
 
     QTest::keyClick(screen(), Qt::Key_F5);
     waitUntilLoaded();

@@ -1,3 +1,4 @@
+#include "core/l10n/app_strings.h"
 #include "core/offline/network_monitor.h"
 #include "statement_screen_fixture.h"
 #include "support/pdf_read_back.h"
@@ -110,7 +111,7 @@ TEST_F(StudentAccountStatementScreenTest, AFailedReadShowsTheErrorAndRetryRecove
     open(QStringLiteral("/students/account-statement/s1"));
     waitUntilLoaded();
     EXPECT_EQ(text("statementErrorTitle"), QStringLiteral("حدث خطأ"));
-    EXPECT_TRUE(text("statementErrorText").contains(QStringLiteral("boom")))
+    EXPECT_TRUE(text("statementErrorText").contains(AppStrings::of().serverError()))
         << qPrintable(text("statementErrorText"));
     EXPECT_FALSE(canExport()) << "nothing was read: nothing to export";
 
