@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
@@ -109,6 +110,27 @@ TEST_F(ProgramExitTest, EndsCleanlyWhenTheWindowIsClosedWhileTheFirstSyncIsStill
         << program.output();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.requestsTo(QStringLiteral("POST"), roster).isEmpty(); },
         ProgramRun::commandTimeLimitMs))
+        << program.output();
+
+    ASSERT_TRUE(program.command(QStringLiteral("close")));
+    EXPECT_EQ(program.exitCode(), 0) << program.output();
+}
+
+// The name server never answers the connectivity probe's look-up: the close ends the wait for it,
+// and what waited is freed (a run under leak detection shows it).
+TEST_F(ProgramExitTest, EndsCleanlyWhenTheWindowIsClosedWhileTheConnectivityLookUpIsUnanswered)
+{
+    const QString begun = TestEnvironment::tempPath() + QStringLiteral("/look-up-begun");
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KESTROVA_UNANSWERED_NAME_SERVER));
+    environment.insert(
+        QStringLiteral("KESTROVA_UNANSWERED_NAME"), QStringLiteral("unanswered.kestrova.test"));
+    environment.insert(QStringLiteral("KESTROVA_UNANSWERED_MARK"), begun);
+    environment.insert(
+        QStringLiteral("KESTROVA_CONNECTIVITY_PROBE_HOST"), QStringLiteral("unanswered.kestrova.test"));
+    ProgramRun program(probe, fake, root(), {}, environment);
+    ASSERT_TRUE(program.command(QStringLiteral("wait-sign-in-page"))) << program.output();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(begun); }, ProgramRun::commandTimeLimitMs))
         << program.output();
 
     ASSERT_TRUE(program.command(QStringLiteral("close")));

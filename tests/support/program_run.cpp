@@ -5,8 +5,8 @@
 
 #include "support/fake_backend.h"
 
-ProgramRun::ProgramRun(
-    const QString &probe, const FakeBackend &fake, const QString &root, const QString &storedSession)
+ProgramRun::ProgramRun(const QString &probe, const FakeBackend &fake, const QString &root,
+    const QString &storedSession, const QProcessEnvironment &added)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -16,6 +16,12 @@ ProgramRun::ProgramRun(
     environment.insert(QStringLiteral("KESTROVA_PROBE_ROOT"), root);
     if (!storedSession.isEmpty())
         environment.insert(QStringLiteral("KESTROVA_PROBE_SESSION"), storedSession);
+    const QString preloaded = environment.value(QStringLiteral("LD_PRELOAD"));
+    for (const QString &name : added.keys())
+        environment.insert(name, added.value(name));
+    if (!preloaded.isEmpty() && added.contains(QStringLiteral("LD_PRELOAD")))
+        environment.insert(
+            QStringLiteral("LD_PRELOAD"), preloaded + u':' + added.value(QStringLiteral("LD_PRELOAD")));
     m_process.setProcessEnvironment(environment);
     m_process.setProgram(probe);
     m_process.start();

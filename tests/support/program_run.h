@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <string>
@@ -17,9 +18,10 @@ public:
     static constexpr int commandTimeLimitMs = 30'000;
 
     // Starts `probe` against `fake` in `root`, with `storedSession` in its secure store (none:
-    // nobody signed in before).
+    // nobody signed in before) and `environment` added to its own; a library in its LD_PRELOAD
+    // is loaded after those this process was started with (a leak detector's).
     ProgramRun(const QString &probe, const FakeBackend &fake, const QString &root,
-        const QString &storedSession = {});
+        const QString &storedSession = {}, const QProcessEnvironment &environment = {});
     ~ProgramRun();
 
     ProgramRun(const ProgramRun &) = delete;

@@ -17,6 +17,14 @@ public:
     QHostInfo info;
     bool done = false;
 
+public slots:
+    void take(const QHostInfo &answer)
+    {
+        info = answer;
+        done = true;
+        emit finished();
+    }
+
 signals:
     void finished();
 };
@@ -27,11 +35,10 @@ QCoro::Task<QList<QHostAddress>> SystemHostLookup::lookup(QString host)
 {
     auto pending = std::make_shared<PendingLookup>();
     PendingLookup *target = pending.get();
-    QHostInfo::lookupHost(host, target, [target](const QHostInfo &info) {
-        target->info = info;
-        target->done = true;
-        emit target->finished();
-    });
+    // Answered through a slot named as text: the overloads taking a function keep it in an object
+    // that Qt never frees when the look-up is abandoned (the program ending before the name server
+    // answers).
+    QHostInfo::lookupHost(host, target, SLOT(take(QHostInfo)));
     // The answer never comes once the program ends: the look-up is abandoned then.
     if (!pending->done && !co_await Async::untilSignal(target, &PendingLookup::finished))
         throw HostLookupError("The look-up was abandoned: the program is ending");
