@@ -10,6 +10,7 @@
 #include "core/supabase/supabase_client_manager.h"
 #include "core/supabase/supabase_exceptions.h"
 #include "features/auth/data/auth_helpers.h"
+#include "features/auth/data/first_centre_pull.h"
 #include "features/auth/data/local_data_wiper.h"
 #include "platform/async.h"
 #include "platform/key_value_store.h"
@@ -33,6 +34,8 @@ QCoro::Task<AuthResult> runSignUp(QString email, QString fullName, QString passw
         { QStringLiteral("account_type"), QStringLiteral("independent_teacher") },
     };
     AppLogger::database(QStringLiteral("📦 Metadata المرسل:"), metadata.toVariantMap());
+    // The new account's session opens before its centre exists: no pull until it is saved; then one.
+    FirstCentrePull firstPull;
 
     AppLogger::auth(QStringLiteral("📍 الخطوة 2/11: إنشاء حساب في Supabase Auth"));
     const AuthResponse response = co_await SupabaseClientManager::auth().signUp(email, password, metadata);
@@ -115,6 +118,7 @@ QCoro::Task<AuthResult> runSignUp(QString email, QString fullName, QString passw
             QStringLiteral("⚠️ الحساب الجديد قيد المراجعة: ") + *centerId);
         co_return AuthResult::pending(user, userData);
     }
+    firstPull.pullOnce(*centerId);
     AppLogger::info(separator());
     AppLogger::success(QStringLiteral("✅ اكتملت عملية إنشاء الحساب بنجاح!"));
     AppLogger::success(QStringLiteral("👤 الاسم: ") + shown(userData->value(QStringLiteral("full_name"))));

@@ -1,7 +1,6 @@
 #include "features/auth/data/auth_service.h"
 
 #include <QJsonValue>
-#include <QPointer>
 
 #include <memory>
 
@@ -14,13 +13,9 @@
 #include "core/supabase/supabase_client.h"
 #include "core/supabase/supabase_client_manager.h"
 #include "core/supabase/supabase_exceptions.h"
-#include "core/sync/sync_service.h"
 #include "features/auth/data/auth_helpers.h"
+#include "features/auth/data/first_centre_pull.h"
 #include "features/auth/data/guarded_local_data_wiper.h"
-#include "platform/async.h"
-#include "platform/console.h"
-#include "platform/service_locator.h"
-#include "platform/signal_wait.h"
 
 using namespace AuthHelpers;
 
@@ -151,32 +146,6 @@ public:
     }
 };
 
-// The sign-in held every pull until this centre was saved and another centre's rows wiped. Once
-// the run its sign-in event started has ended, the centre's rows are pulled once, so that its
-// groups' members are here for offline work from the first minutes on: by one more run, unless
-// that run already pulled the centre after the hold ended (a second pull would read it all again).
-void syncTheSignedInCentre(const QString &centerId)
-{
-    ServiceLocator &locator = ServiceLocator::instance();
-    if (!locator.isRegistered<SyncService>())
-        return;
-    const std::shared_ptr<SyncService> engine = locator.get<SyncService>();
-    // Not kept alive by this wait: an engine that goes first takes the run with it.
-    Async::start([](QPointer<SyncService> engine, int pullsBefore, QString centerId) -> QCoro::Task<> {
-        // An engine that goes, or a program that ends, before the run is over needs no other run.
-        if (engine && engine->isRunning()
-            && !co_await Async::untilSignal(engine.data(), &SyncService::runFinished))
-            co_return;
-        if (!engine)
-            co_return;
-        if (engine->hasPulledSince(pullsBefore, centerId)) {
-            Console::print(QStringLiteral("ℹ️ [Auth] The centre was pulled once after the sign-in"));
-            co_return;
-        }
-        co_await engine->syncAll();
-    }(engine.get(), engine->pullsBegun(), centerId));
-}
-
 struct SignInProgress
 {
     bool sessionOpened = false;
@@ -184,9 +153,8 @@ struct SignInProgress
 
 QCoro::Task<AuthResult> runSignIn(QString email, QString password, std::shared_ptr<SignInProgress> progress)
 {
-    std::shared_ptr<void> heldPulls;
-    if (const std::shared_ptr<SyncService> engine = ServiceLocator::instance().find<SyncService>())
-        heldPulls = engine->holdPulls();
+    // No pull until this centre is saved and another centre's rows wiped; then one.
+    FirstCentrePull firstPull;
     AppLogger::auth(QStringLiteral("📍 الخطوة 0/8: تنظيف البيانات القديمة"));
     co_await AuthService::_clearAllLocalData(false);
 
@@ -258,8 +226,7 @@ QCoro::Task<AuthResult> runSignIn(QString email, QString password, std::shared_p
     AppLogger::auth(QStringLiteral("📍 الخطوة 7/8: تنظيف قاعدة البيانات المحلية"));
     co_await AuthService::_cleanupLocalDatabaseForNewCenter(*centerId);
 
-    heldPulls.reset();
-    syncTheSignedInCentre(*centerId);
+    firstPull.pullOnce(*centerId);
 
     AppLogger::auth(QStringLiteral("📍 الخطوة 8/8: اكتمال تسجيل الدخول"));
     AppLogger::info(separator());

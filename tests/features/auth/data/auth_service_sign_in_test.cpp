@@ -53,6 +53,28 @@ protected:
         await(sync->initialize());
         return sync;
     }
+
+    // Signs in and waits until the pulls the sign-in brings are over: the run of its event has
+    // ended, and either one more run too, or the sign-in found the centre already pulled.
+    bool signInAndSettle(SyncService &sync, const ConsoleCapture &console, const QString &email)
+    {
+        int runs = 0;
+        const QMetaObject::Connection counting
+            = QObject::connect(&sync, &SyncService::runFinished, [&runs] { ++runs; });
+        const bool signedIn = await(AuthService::signInWithEmail(email, password)).isSuccess;
+        const bool settled = signedIn
+            && QTest::qWaitFor(
+                [&] {
+                    return !sync.isRunning()
+                        && (runs >= 2
+                            || (runs == 1
+                                && console.lines().contains(
+                                    "ℹ️ [Auth] The centre was pulled once after the sign-in")));
+                },
+                5000);
+        QObject::disconnect(counting);
+        return settled && FakeBackendClient::waitForAnswers();
+    }
 };
 
 // A stand-in for the wipes whose centre clean-up fails, as a guard that refuses might.
@@ -368,26 +390,71 @@ TEST_F(SignInTest, AFirstSignInPullsTheCentreOnce)
     const QString owner = addAccount("owner@center.test", { { "center_id", "c1" } });
     addCenter("c1", owner);
     const std::shared_ptr<SyncService> sync = pullingEngineForOneMemberOfC1();
-    int runs = 0;
-    QObject::connect(sync.get(), &SyncService::runFinished, [&runs] { ++runs; });
     ConsoleCapture console;
 
-    ASSERT_TRUE(await(AuthService::signInWithEmail("owner@center.test", password)).isSuccess);
+    ASSERT_TRUE(signInAndSettle(*sync, console, "owner@center.test"));
 
-    // Settled: the run of the sign-in event ended, and either a second run ended too or the
-    // sign-in found the centre already pulled.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return !sync->isRunning()
-                && (runs >= 2
-                    || (runs == 1
-                        && console.lines().contains(
-                            "ℹ️ [Auth] The centre was pulled once after the sign-in")));
-        },
-        5000));
     EXPECT_EQ(database->groupEnrollments().count(), 1) << "the centre's rows are here";
     EXPECT_EQ(console.lines().count("📥 Pulling changes from server..."), 1)
         << "the centre's rows were read more than once";
+    EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/groups").size(), 1) << "one pull read the centre's groups";
+    sync->dispose();
+}
+
+// The next start of the program restores the session: the centre's rows are read once, by the run
+// the restored session starts, and the start-up's check of the saved account wipes nothing.
+TEST_F(SignInTest, ARestoredSessionPullsTheCentreOnce)
+{
+    addCenter("c1", addAccount("owner@center.test", { { "center_id", "c1" } }));
+    std::shared_ptr<SyncService> sync = pullingEngineForOneMemberOfC1();
+    ConsoleCapture console;
+    ASSERT_TRUE(signInAndSettle(*sync, console, "owner@center.test"));
+    sync->dispose();
+    ServiceLocator::instance().unregister<SyncService>();
+    fake.clearRequests();
+
+    FakeBackendClient::restart();
+    sync = std::make_shared<SyncService>(*database);
+    SyncedTables::registerAll(sync->tables());
+    sync->addStage(std::make_shared<SyncPull>());
+    ServiceLocator::instance().registerSingleton<SyncService>(sync);
+    await(sync->initialize());
+    int runs = 0;
+    QObject::connect(sync.get(), &SyncService::runFinished, [&runs] { ++runs; });
+    ASSERT_TRUE(await(AuthService::getCurrentUserData()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs >= 1 && !sync->isRunning(); }, 5000));
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
+
+    EXPECT_EQ(database->groupEnrollments().count(), 1) << "the centre's rows are here";
+    EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/groups").size(), 1) << "one pull read the centre's groups";
+    EXPECT_EQ(runs, 1);
+    sync->dispose();
+}
+
+// Another account signs in on this machine after the first signed out: its centre's rows are read
+// once, after the wipe, and none of the first centre's stay.
+TEST_F(SignInTest, AnotherAccountsSignInAfterASignOutPullsItsCentreOnce)
+{
+    addCenter("c1", addAccount("first@center.test", { { "center_id", "c1" } }));
+    addCenter("c2", addAccount("second@center.test", { { "center_id", "c2" } }));
+    const std::shared_ptr<SyncService> sync = pullingEngineForOneMemberOfC1();
+    fake.table("student_group_enrollments")
+        .insert(QJsonObject { { "student_id", "s2" }, { "group_id", "g2" }, { "center_id", "c2" },
+            { "status", "active" }, { "enrollment_date", "2026-01-02" },
+            { "created_at", "2026-01-02T09:00:00Z" }, { "updated_at", "2026-01-02T09:00:00Z" } });
+    ConsoleCapture console;
+    ASSERT_TRUE(signInAndSettle(*sync, console, "first@center.test"));
+    ASSERT_EQ(database->groupEnrollments().count(), 1);
+
+    await(AuthService::signOut());
+    fake.clearRequests();
+    console.clear();
+    ASSERT_TRUE(signInAndSettle(*sync, console, "second@center.test"));
+
+    const QList<GroupEnrollment> members = database->groupEnrollments().select();
+    ASSERT_EQ(members.size(), 1);
+    EXPECT_EQ(members.first().studentId, "s2") << "the second centre's rows only";
+    EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/groups").size(), 1) << "one pull read the centre's groups";
     sync->dispose();
 }
 

@@ -1,10 +1,15 @@
 #include "features/auth/data/auth_service.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include "core/supabase/auth_client.h"
+#include "core/sync/sync_pull.h"
+#include "core/sync/sync_service.h"
 #include "features/auth/auth_test_fixture.h"
 #include "features/auth/data/local_data_wiper.h"
+#include "features/sync/data/synced_tables.h"
 #include "platform/async.h"
 #include "platform/key_value_store.h"
 
@@ -150,4 +155,33 @@ TEST_F(SignUpTest, RefusalsOfTheAuthenticationServiceAreTranslated)
         EXPECT_EQ(logLines().last(), logLine(LogType::error, "❌ AuthException في التسجيل"));
     }
     EXPECT_TRUE(profileReadsAtMs.isEmpty());
+}
+
+// The new account's session opens before the backend has made its centre, so the run its event
+// starts has no centre to pull. Once the sign-up has saved the centre, its rows are read once.
+TEST_F(SignUpTest, TheNewAccountsCentreIsPulledOnceAfterTheSignUp)
+{
+    fake.table("student_group_enrollments")
+        .insert(QJsonObject { { "student_id", "s1" }, { "group_id", "g1" }, { "center_id", "c-new" },
+            { "status", "active" }, { "enrollment_date", "2026-01-02" },
+            { "created_at", "2026-01-02T09:00:00Z" }, { "updated_at", "2026-01-02T09:00:00Z" } });
+    auto sync = std::make_shared<SyncService>(*database);
+    SyncedTables::registerAll(sync->tables());
+    sync->addStage(std::make_shared<SyncPull>());
+    ServiceLocator::instance().registerSingleton<SyncService>(sync);
+    await(sync->initialize());
+    int runs = 0;
+    QObject::connect(sync.get(), &SyncService::runFinished, [&runs] { ++runs; });
+    // Each pull reads the centre's groups once.
+    const auto pullsRead = [this] { return fake.requestsTo("GET", "/rest/v1/groups").size(); };
+
+    const AuthResult result = signUp();
+    ASSERT_TRUE(result.isSuccess) << result.errorMessage.value_or("").toStdString();
+
+    // Settled: the run of the sign-up's event and the one after the centre was saved have ended.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs >= 2 && !sync->isRunning(); }, 5000));
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
+    EXPECT_EQ(database->groupEnrollments().count(), 1) << "the centre's rows are here";
+    EXPECT_EQ(pullsRead(), 1) << "the centre's rows were read once";
+    sync->dispose();
 }
