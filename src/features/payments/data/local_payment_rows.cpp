@@ -64,26 +64,38 @@ QList<Payment> LocalPaymentRows::withMissing(QList<Payment> shown, const QList<P
     return missing + shown;
 }
 
-QStringList LocalPaymentRows::dropUnlisted(AppDatabase &db, const QString &centerId,
-    const QSet<QString> &listed, const QDateTime &oldestListed, const QDateTime &readStartedAt)
+void LocalPaymentRows::BackendListing::add(const Payment &payment)
 {
-    QStringList unlisted;
-    if (!oldestListed.isValid())
-        return unlisted;
+    ids.insert(payment.id);
+    if (payment.paidDate && (!oldestPaidAt || *payment.paidDate < *oldestPaidAt))
+        oldestPaidAt = payment.paidDate;
+}
+
+bool LocalPaymentRows::BackendListing::disowns(const PaymentData &row) const
+{
+    // A row written since the read began (a payment booked meanwhile) is newer than the list; one
+    // paid at the oldest listed moment may have been cut from the list beside it.
+    return row.isSynced && !ids.contains(row.id) && row.updatedAt < readStartedAt && oldestPaidAt
+        && row.date > *oldestPaidAt;
+}
+
+QStringList LocalPaymentRows::dropDisowned(
+    AppDatabase &db, const QString &centerId, const BackendListing &listing)
+{
+    QStringList disowned;
     const QList<PaymentData> rows
         = db.payments().select(Payments::centerId.equals(centerId) && Payments::isSynced.equals(true));
     for (const PaymentData &row : rows) {
-        // A row written since the read began (a payment booked meanwhile) is newer than the list.
-        if (!listed.contains(row.id) && row.updatedAt < readStartedAt && row.date > oldestListed)
-            unlisted.append(row.id);
+        if (listing.disowns(row))
+            disowned.append(row.id);
     }
-    if (unlisted.isEmpty())
-        return unlisted;
-    db.payments().deleteWhere(Payments::id.isIn(unlisted));
+    if (disowned.isEmpty())
+        return disowned;
+    db.payments().deleteWhere(Payments::id.isIn(disowned));
     const PaymentsLocalSource cache;
     QList<Payment> cached = cache.getPayments();
-    const QSet<QString> gone(unlisted.cbegin(), unlisted.cend());
+    const QSet<QString> gone(disowned.cbegin(), disowned.cend());
     if (cached.removeIf([&](const Payment &payment) { return gone.contains(payment.id); }) > 0)
         cache.savePayments(cached, false);
-    return unlisted;
+    return disowned;
 }

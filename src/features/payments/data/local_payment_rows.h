@@ -27,13 +27,24 @@ QList<Payment> ofCentre(AppDatabase &db, const QString &centerId,
     const std::function<bool(const PaymentData &)> &isShown = {});
 // `shown` with the payments of `rows` that it does not list by id in front: each payment once.
 QList<Payment> withMissing(QList<Payment> shown, const QList<Payment> &rows);
-// After a read of the centre's payments, newest first, begun at `readStartedAt`, which listed
-// `listed` back to `oldestListed`: the synced rows written before it that are dated after
-// `oldestListed` and that it no longer lists (undone on the backend, or booked by a backend that
-// keeps them under an id of its own, which it listed) leave the table and the payments cache, so
-// that no payment counts twice. A backend may cap how many rows one read gives, so rows older
-// than what it listed are not judged. Gives their ids.
-QStringList dropUnlisted(AppDatabase &db, const QString &centerId, const QSet<QString> &listed,
-    const QDateTime &oldestListed, const QDateTime &readStartedAt);
+// What a read of every payment of the centre listed.
+struct BackendListing
+{
+    QSet<QString> ids;
+    QDateTime readStartedAt;
+    // The oldest payment listed: a backend that cuts a long answer lists the newest ones only.
+    std::optional<QDateTime> oldestPaidAt;
+
+    // Notes a payment the read listed.
+    void add(const Payment &payment);
+    // Whether the read says the row is not the backend's under its id: synced, written before the
+    // read began, of the span the read reached, and not listed (undone on the backend, or booked by
+    // a backend that keeps it under an id of its own, which the read listed).
+    bool disowns(const PaymentData &row) const;
+};
+
+// After a whole read of the centre's payments: the rows it disowns leave the table and the
+// payments cache, so that no payment counts twice. Gives their ids.
+QStringList dropDisowned(AppDatabase &db, const QString &centerId, const BackendListing &listing);
 
 } // namespace LocalPaymentRows

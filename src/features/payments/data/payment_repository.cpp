@@ -91,9 +91,13 @@ QCoro::Task<QList<Payment>> PaymentRepository::getPayments()
         const QList<Payment> fetched
             = co_await Async::withTimeout(m_remote->getPayments(), backendReadTimeLimitMs);
         m_listedByBackend.clear();
-        for (const Payment &payment : fetched)
+        LocalPaymentRows::BackendListing listing;
+        listing.readStartedAt = readStartedAt;
+        for (const Payment &payment : fetched) {
             m_listedByBackend.insert(payment.id);
-        m_wholeListReadAt = readStartedAt;
+            listing.add(payment);
+        }
+        m_wholeListing = std::move(listing);
         const QList<Payment> payments = _withPaymentsKeptHere(_mergeUnsyncedPayments(fetched), std::nullopt);
         m_local.savePayments(payments);
         co_return payments;
@@ -111,13 +115,10 @@ QList<Payment> PaymentRepository::_withLocalRows(
     if (!db)
         return cached;
     try {
-        // A synced row written before this program's last whole read of the backend, which did not
-        // list it, is not the backend's under that id (undone, or kept under the backend's own id
-        // and listed so): what stands for it came with that read.
-        const auto isShown = [this](const PaymentData &row) {
-            return !row.isSynced || !m_wholeListReadAt || m_listedByBackend.contains(row.id)
-                || row.updatedAt >= *m_wholeListReadAt;
-        };
+        // A row that this program's last whole read of the backend disowns is not the backend's
+        // under its id: what stands for it came with that read, into the cache.
+        const auto isShown
+            = [this](const PaymentData &row) { return !m_wholeListing || !m_wholeListing->disowns(row); };
         const QList<Payment> rows
             = LocalPaymentRows::ofCentre(*db, CenterScope::currentOrEmpty(), studentId, isShown);
         return LocalPaymentRows::withMissing(cached, rows);

@@ -14,6 +14,7 @@
 
 #include "core/database/payments_table.h"
 #include "core/sync/local_records.h"
+#include "features/payments/data/local_payment_rows.h"
 #include "features/payments/data/payments_local_source.h"
 #include "features/payments/data/payments_remote_source.h"
 #include "features/payments/domain/account_statement.h"
@@ -183,6 +184,6 @@ private:
     LocalRecords<Payment, PaymentsTable> m_records;
     // The ids the backend's reads of this run listed.
     QSet<QString> m_listedByBackend;
-    // When the last read of every payment of the centre began.
-    std::optional<QDateTime> m_wholeListReadAt;
+    // What the last read of every payment of the centre listed.
+    std::optional<LocalPaymentRows::BackendListing> m_wholeListing;
 };

@@ -146,24 +146,20 @@ QCoro::Task<bool> PaymentsSync::pull(SyncService &engine, QString centerId)
 {
     AppDatabase &db = engine.database();
     const QStringList names { QStringLiteral("payments") };
-    const QDateTime readStartedAt = Clock::instance().now();
-    QSet<QString> listed;
-    QDateTime oldestListed;
+    LocalPaymentRows::BackendListing listing;
+    listing.readStartedAt = Clock::instance().now();
     const auto write = [&](const Payment &payment, const QDateTime &now) {
-        listed.insert(payment.id);
-        const QDateTime paid = payment.paidDate.value_or(now);
-        if (!oldestListed.isValid() || paid < oldestListed)
-            oldestListed = paid;
+        listing.add(payment);
         if (!SyncedRows::mayPullOver(db.payments(), Payments::id, payment.id, engine.queue(), names))
             return;
         // The backend's row of a payment this desk sent under its own id is that payment: it takes
-        // the place of the desk's row, which would otherwise count the money twice.
+        // the place of the desk's row, whatever the span of the read.
         const std::optional<QString> &deskId = payment.deskPaymentId;
         if (deskId && *deskId != payment.id
             && SyncedRows::mayPullOver(db.payments(), Payments::id, *deskId, engine.queue(), names))
             db.payments().deleteWhere(Payments::id.equals(*deskId));
         db.payments().insertOrUpdate(PaymentData { payment.id, centerId, payment.studentId, payment.amount,
-            enumName(payment.method), paid, payment.notes, true, now });
+            enumName(payment.method), payment.paidDate.value_or(now), payment.notes, true, now });
     };
     const RowPullTexts texts { QStringLiteral("Error in _pullPayments: "),
         QStringLiteral(" payments from server..."), QStringLiteral("Error pulling payment ") };
@@ -173,7 +169,7 @@ QCoro::Task<bool> PaymentsSync::pull(SyncService &engine, QString centerId)
     // The table holds the backend's payments as listed, and this machine's unsent ones: each once.
     if (pulled) {
         try {
-            LocalPaymentRows::dropUnlisted(db, centerId, listed, oldestListed, readStartedAt);
+            LocalPaymentRows::dropDisowned(db, centerId, listing);
         } catch (...) {
             Console::print(QStringLiteral("Error in _pullPayments: ") + BackendRequests::currentError());
             co_return false;

@@ -533,3 +533,43 @@ TEST_F(PaymentRepositoryTest, OnlineTheInvoiceBalanceAndSiblingsArriveAsValues)
     EXPECT_EQ(await(repository.getSiblingInfo("s1")),
         (SiblingInfo { true, 1, { { "s2", "طالب s2" } }, "طالب s1" }));
 }
+
+// The sync's pull leaves the local table as the backend lists the centre's payments: a payment
+// undone on the backend goes, one the backend keeps under an id of its own gives way to that row,
+// and what the read did not reach back to (a backend that cuts a long answer) stays.
+TEST_F(PaymentRepositoryTest, APullDropsTheRowsTheBackendNoLongerListsWithinWhatItReached)
+{
+    const QString kept = addBackendPayment("s1", 100, at(2026, 1, 10));
+    const QString undone = addBackendPayment("s1", 200, at(2026, 1, 12));
+    ASSERT_TRUE(await(PaymentsSync::pull(*sync, centerId)));
+    // Older than anything the backend lists now, and no longer on it.
+    PaymentData old;
+    old.id = "long-ago";
+    old.centerId = centerId;
+    old.studentId = "s1";
+    old.amount = 75;
+    old.type = "cash";
+    old.date = at(2025, 6, 1);
+    old.isSynced = true;
+    old.updatedAt = clock->now();
+    database->payments().insertOrUpdate(old);
+    // Booked by a backend that keeps no payment id: this machine's row under its own id.
+    PaymentData desks = old;
+    desks.id = "desk-own-id";
+    desks.amount = 50;
+    desks.date = at(2026, 1, 14);
+    database->payments().insertOrUpdate(desks);
+    const QString backendsCopy = addBackendPayment("s1", 50, at(2026, 1, 14));
+    fake.table("invoice_payments").remove("id", undone);
+    clock->advance(60'000);
+
+    ASSERT_TRUE(await(PaymentsSync::pull(*sync, centerId)));
+
+    QStringList ids;
+    for (const PaymentData &row : database->payments().select())
+        ids.append(row.id);
+    ids.sort();
+    QStringList expected { kept, backendsCopy, "long-ago" };
+    expected.sort();
+    EXPECT_EQ(ids, expected);
+}
