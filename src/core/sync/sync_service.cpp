@@ -15,6 +15,7 @@
 #include "core/offline/local_cache_service.h"
 #include "core/offline/network_monitor.h"
 #include "core/providers/center_scope.h"
+#include "core/providers/saved_identity_keys.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/auth_types.h"
 #include "core/supabase/backend_requests.h"
@@ -23,6 +24,7 @@
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/key_value_store.h"
 
 using BackendRequests::currentError;
 
@@ -34,6 +36,15 @@ constexpr qint64 centerCheckTimeLimitMs = 30'000;
 bool isSignedIn()
 {
     return SupabaseClientManager::currentUser().has_value();
+}
+
+// The data this machine holds was saved for another account than the session's: the start-up's
+// check of the saved account wipes it before anything of this account is pulled.
+bool holdsAnotherAccountsData(const AuthSession &session)
+{
+    const std::optional<QString> savedUserId
+        = KeyValueStore::instance().getString(SavedIdentityKeys::currentUserId);
+    return savedUserId && *savedUserId != session.user.id;
 }
 
 } // namespace
@@ -72,7 +83,12 @@ void SyncService::onAuthEvent(const AuthStateChange &change)
     const bool sessionBegan = change.session
         && (change.event == AuthChangeEvent::SignedIn || change.event == AuthChangeEvent::InitialSession);
     if (sessionBegan) {
-        Async::start(syncAll());
+        // Neither the other account's changes nor its centre's rows are this session's to sync.
+        if (change.event == AuthChangeEvent::InitialSession && holdsAnotherAccountsData(*change.session))
+            Console::print(QStringLiteral("⏸️ The restored session is another account's: no run before "
+                                          "this machine is wiped for it"));
+        else
+            Async::start(syncAll());
         _startPeriodicSync();
     } else if (change.event == AuthChangeEvent::SignedOut) {
         _stopPeriodicSync();

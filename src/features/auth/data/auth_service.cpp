@@ -4,6 +4,7 @@
 
 #include "core/error/app_exceptions.h"
 #include "core/monitoring/app_logger.h"
+#include "core/providers/center_scope.h"
 #include "core/providers/saved_identity_keys.h"
 #include "core/supabase/auth_client.h"
 #include "core/supabase/supabase_client.h"
@@ -187,8 +188,11 @@ QCoro::Task<bool> AuthService::isCurrentUserSaved()
         co_return false;
     }
     if (wipe) {
+        // Nothing of this account is pulled before this machine is wiped for it; then its centre once.
+        FirstCentrePull firstPull;
         try {
             co_await _clearAllLocalData(true);
+            firstPull.pullOnce(CenterScope::currentOrEmpty());
         } catch (const std::exception &error) {
             AppLogger::error(QStringLiteral("❌ خطأ في التحقق من المستخدم"), error);
         }

@@ -54,6 +54,26 @@ protected:
         return sync;
     }
 
+    // The program ends: its engine stops and goes.
+    static void endProgram(SyncService &engine)
+    {
+        engine.dispose();
+        ServiceLocator::instance().unregister<SyncService>();
+    }
+
+    // The next start of the program: the client restores the stored session, and a new pulling
+    // engine is registered and ready.
+    std::shared_ptr<SyncService> restartWithAPullingEngine()
+    {
+        FakeBackendClient::restart();
+        auto sync = std::make_shared<SyncService>(*database);
+        SyncedTables::registerAll(sync->tables());
+        sync->addStage(std::make_shared<SyncPull>());
+        ServiceLocator::instance().registerSingleton<SyncService>(sync);
+        await(sync->initialize());
+        return sync;
+    }
+
     // Signs in and waits until the pulls the sign-in brings are over: the run of its event has
     // ended, and either one more run too, or the sign-in found the centre already pulled.
     bool signInAndSettle(SyncService &sync, const ConsoleCapture &console, const QString &email)
@@ -409,16 +429,10 @@ TEST_F(SignInTest, ARestoredSessionPullsTheCentreOnce)
     std::shared_ptr<SyncService> sync = pullingEngineForOneMemberOfC1();
     ConsoleCapture console;
     ASSERT_TRUE(signInAndSettle(*sync, console, "owner@center.test"));
-    sync->dispose();
-    ServiceLocator::instance().unregister<SyncService>();
+    endProgram(*sync);
     fake.clearRequests();
 
-    FakeBackendClient::restart();
-    sync = std::make_shared<SyncService>(*database);
-    SyncedTables::registerAll(sync->tables());
-    sync->addStage(std::make_shared<SyncPull>());
-    ServiceLocator::instance().registerSingleton<SyncService>(sync);
-    await(sync->initialize());
+    sync = restartWithAPullingEngine();
     int runs = 0;
     QObject::connect(sync.get(), &SyncService::runFinished, [&runs] { ++runs; });
     ASSERT_TRUE(await(AuthService::getCurrentUserData()));
@@ -428,6 +442,59 @@ TEST_F(SignInTest, ARestoredSessionPullsTheCentreOnce)
     EXPECT_EQ(database->groupEnrollments().count(), 1) << "the centre's rows are here";
     EXPECT_EQ(fake.requestsTo("GET", "/rest/v1/groups").size(), 1) << "one pull read the centre's groups";
     EXPECT_EQ(runs, 1);
+    sync->dispose();
+}
+
+// The session restored at the next start is another account's than the one this machine's data was
+// saved for: nothing is pulled before the start-up's check of the saved account wipes that data,
+// and the session's centre is pulled once after it.
+TEST_F(SignInTest, ARestoredSessionOfAnotherAccountIsPulledOnceAfterTheWipe)
+{
+    addCenter("c1", addAccount("first@center.test", { { "center_id", "c1" } }));
+    addCenter("c2", addAccount("second@center.test", { { "center_id", "c2" } }));
+    std::shared_ptr<SyncService> sync = pullingEngineForOneMemberOfC1();
+    fake.table("student_group_enrollments")
+        .insert(QJsonObject { { "student_id", "s2" }, { "group_id", "g2" }, { "center_id", "c2" },
+            { "status", "active" }, { "enrollment_date", "2026-01-02" },
+            { "created_at", "2026-01-02T09:00:00Z" }, { "updated_at", "2026-01-02T09:00:00Z" } });
+    ConsoleCapture console;
+    ASSERT_TRUE(signInAndSettle(*sync, console, "first@center.test"));
+    endProgram(*sync);
+    // The stored session becomes the second account's, this machine's data still the first's.
+    await(SupabaseClientManager::auth().signInWithPassword("second@center.test", password));
+    console.clear();
+
+    sync = restartWithAPullingEngine();
+    int runs = 0;
+    QObject::connect(sync.get(), &SyncService::runFinished, [&runs] { ++runs; });
+    // The restored session is told to the engine, and what it starts is over, before the start-up
+    // checks the saved account.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return (runs >= 1 && !sync->isRunning())
+                || console.lines().contains(
+                    "⏸️ The restored session is another account's: no run before this machine is wiped for it");
+        },
+        5000));
+    await(AuthService::getCurrentUserData());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs >= 1 && !sync->isRunning(); }, 5000));
+    ASSERT_TRUE(FakeBackendClient::waitForAnswers());
+
+    const QStringList lines = console.lines();
+    const auto firstLine = [&lines](const QString &fragment) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines[i].contains(fragment))
+                return i;
+        }
+        return qsizetype(-1);
+    };
+    const qsizetype wiped = firstLine(QStringLiteral("تم مسح كل البيانات المخزنة"));
+    ASSERT_GE(wiped, 0) << "the first account's data was wiped";
+    EXPECT_EQ(lines.count("📥 Pulling changes from server..."), 1) << "one pull";
+    EXPECT_GT(firstLine("📥 Pulling changes from server..."), wiped) << "after the wipe";
+    const QList<GroupEnrollment> members = database->groupEnrollments().select();
+    ASSERT_EQ(members.size(), 1);
+    EXPECT_EQ(members.first().studentId, "s2") << "the session's centre only";
     sync->dispose();
 }
 
