@@ -1,5 +1,6 @@
 #include "shared/widgets/date_picker_dialog.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -17,6 +18,9 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
     m_calendar->setSelectedDate(initial);
     m_calendar->setGridVisible(false);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Tab stops at the calendar's grid of days, which a screen reader announces by this name.
+    if (auto *days = m_calendar->findChild<QAbstractItemView *>())
+        days->setAccessibleName(QStringLiteral("التاريخ"));
 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *ok = buttons->addButton(QStringLiteral("موافق"), QDialogButtonBox::AcceptRole);

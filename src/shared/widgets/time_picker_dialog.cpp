@@ -17,6 +17,7 @@ TimePickerDialog::TimePickerDialog(QTime initial, QWidget *parent)
     m_field->setDisplayFormat(QStringLiteral("HH:mm"));
     m_field->setTime(initial.isValid() ? initial : QTime(0, 0));
     m_field->setLayoutDirection(Qt::LeftToRight);
+    m_field->setAccessibleName(QStringLiteral("الوقت"));
 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *ok = buttons->addButton(QStringLiteral("موافق"), QDialogButtonBox::AcceptRole);

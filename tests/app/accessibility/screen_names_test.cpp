@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -106,14 +107,16 @@ protected:
         return false;
     }
 
-    // The controls that Tab, pressed again and again from the first control, never reaches.
-    QStringList unreachedByTab()
+    // The controls under `root` that Tab, pressed again and again from the first control, never
+    // reaches.
+    QStringList unreachedByTab(QWidget *root)
     {
-        const QList<QWidget *> controls = AccessibilityTree::focusable(&window);
+        const QList<QWidget *> controls = AccessibilityTree::focusable(root);
         if (controls.isEmpty())
             return {};
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
+        QWidget *top = root->window();
+        top->activateWindow();
+        if (!QTest::qWaitForWindowActive(top))
             return { QStringLiteral("the window never became active") };
         controls.first()->setFocus(Qt::TabFocusReason);
         QSet<QWidget *> reached;
@@ -175,6 +178,28 @@ const NamedScreen dailyScreens[] = {
     { "schedule", "/schedule", {}, "sessionCard" },
 };
 
+// The dialogs the screens open, each opened as a user opens it.
+const NamedScreen dialogs[] = {
+    { "student edit", "/students", { "editButton" } },
+    { "student delete", "/students", { "deleteButton" } },
+    { "new group", "/groups", { "newGroupFab" } },
+    { "new subject", "/subjects", { "addSubjectButton" } },
+    { "expense", "/payments", { "recordExpenseButton" } },
+    { "new session", "/schedule", { "addSessionButton" } },
+    { "new material", "/inventory", { "addMaterialButton" } },
+    { "new ticket", "/support", { "newTicketButton" } },
+    { "change password", "/settings", { "section:security", "changePasswordEntry" } },
+    { "reset this machine", "/settings", { "section:security", "appResetButton" } },
+    { "new team member", "/settings", { "section:team", "teamAddMember" } },
+    { "sign out", "/", { "shellUserButton", "userMenu_logout" } },
+    { "new user", "/settings/users", { "addUserButton" } },
+    { "course price", "/settings/course-prices", { "addPriceButton" } },
+    { "session details", "/schedule", { "sessionCard" } },
+    { "session time", "/schedule", { "addSessionButton", "timeField" } },
+    { "attendance date", "/attendance/take", { "dateButton" } },
+    { "update prompt", "/", { "updateIndicator" } },
+};
+
 std::string caseName(const ::testing::TestParamInfo<NamedScreen> &info)
 {
     std::string name = info.param.name;
@@ -184,6 +209,8 @@ std::string caseName(const ::testing::TestParamInfo<NamedScreen> &info)
     }
     return name;
 }
+
+using DialogNamesTest = ScreenNamesTest;
 
 // Nobody signed in: the router shows the sign-in page.
 using SignInPageNamesTest = ScreenTest;
@@ -200,12 +227,56 @@ TEST_P(ScreenNamesTest, EveryControlTabStopsAtHasANameAndIsReachedInBothLanguage
         ASSERT_TRUE(openCase(c)) << c.name << " did not open";
         EXPECT_EQ(AccessibilityTree::unnamedFocusable(&window), QStringList())
             << c.name << ": controls without a name";
-        EXPECT_EQ(unreachedByTab(), QStringList()) << c.name << ": controls Tab never reaches";
+        EXPECT_EQ(unreachedByTab(&window), QStringList()) << c.name << ": controls Tab never reaches";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(NewerScreens, ScreenNamesTest, ::testing::ValuesIn(namedScreens), caseName);
 INSTANTIATE_TEST_SUITE_P(DailyWork, ScreenNamesTest, ::testing::ValuesIn(dailyScreens), caseName);
+
+namespace {
+
+// The dialog the steps opened, over the window: the modal one, else the last visible one.
+QDialog *openedDialog()
+{
+    if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+        return modal;
+    QDialog *last = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        for (QDialog *dialog : top->findChildren<QDialog *>()) {
+            if (dialog->isVisible())
+                last = dialog;
+        }
+        if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible())
+            last = dialog;
+    }
+    return last;
+}
+
+} // namespace
+
+TEST_P(DialogNamesTest, EveryControlTabStopsAtHasANameAndIsReachedInBothLanguages)
+{
+    const NamedScreen &c = GetParam();
+    for (const char *language : { "ar", "en" }) {
+        SCOPED_TRACE(language);
+        AppStrings::setCurrentLocale(QLocale(QString::fromLatin1(language)));
+        ThemeManager::instance().apply(ThemeMode::light, QString::fromLatin1(language));
+        ASSERT_TRUE(openCase(c)) << c.name << " did not open";
+        QDialog *dialog = openedDialog();
+        ASSERT_NE(dialog, nullptr) << c.name << ": no dialog showed";
+        EXPECT_EQ(AccessibilityTree::unnamedFocusable(dialog), QStringList())
+            << c.name << ": controls without a name";
+        EXPECT_EQ(unreachedByTab(dialog), QStringList()) << c.name << ": controls Tab never reaches";
+        // The dialog and any it was opened from.
+        while (QDialog *open = openedDialog()) {
+            open->reject();
+            settle();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogNamesTest, ::testing::ValuesIn(dialogs), caseName);
 
 // Each field is announced by the label shown above it, in the language the page shows.
 TEST_F(SignInPageNamesTest, EveryControlOfTheSignInPageHasANameInTheLanguageShown)
@@ -229,4 +300,15 @@ TEST_F(SignInPageNamesTest, EveryControlOfTheSignInPageHasANameInTheLanguageShow
         << "the English page names the e-mail field in English";
     AppStrings::setCurrentLocale(QLocale(QLocale::Arabic));
     ThemeManager::instance().reset();
+}
+
+TEST_F(SignInPageNamesTest, EveryControlOfTheForgottenPasswordDialogHasAName)
+{
+    open(QStringLiteral("/login"));
+    settle(500);
+    click(QStringLiteral("forgotPasswordLink"));
+    ASSERT_TRUE(drive([] { return openedDialog() != nullptr; })) << "the dialog never showed";
+    QDialog *dialog = openedDialog();
+    EXPECT_EQ(AccessibilityTree::unnamedFocusable(dialog), QStringList()) << "controls without a name";
+    dialog->reject();
 }

@@ -28,6 +28,8 @@ ForgotPasswordDialog::ForgotPasswordDialog(QWidget *parent)
     auto *label = new QLabel(QStringLiteral("البريد الإلكتروني"));
     StyleRole::set(label, StyleRole::fieldLabel);
     m_email->setObjectName(QStringLiteral("resetEmailField"));
+    // A screen reader names the field by the label shown above it.
+    label->setBuddy(m_email);
     m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
 
     auto *cancel = new QPushButton(QStringLiteral("إلغاء"));

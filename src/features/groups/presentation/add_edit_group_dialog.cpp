@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "core/l10n/app_strings.h"
 #include "core/providers/center_provider.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/style_role.h"
@@ -168,6 +169,7 @@ QWidget *AddEditGroupDialog::header()
     row->addLayout(texts, 1);
     auto *close = new QPushButton;
     close->setObjectName(QStringLiteral("groupDialogClose"));
+    close->setAccessibleName(AppStrings::of().pick(u"إغلاق", u"Close"));
     close->setIcon(AppIcons::icon(AppIcon::close, Qt::white));
     close->setFlat(true);
     close->setCursor(Qt::PointingHandCursor);

@@ -107,6 +107,8 @@ QWidget *GroupBasicsForm::labelled(const QString &label, QWidget *field, QLabel 
     title->setObjectName(field->objectName() + QStringLiteral("Label"));
     title->setWordWrap(true);
     StyleRole::set(title, StyleRole::fieldLabel);
+    // A screen reader names the field by the label shown above it.
+    title->setBuddy(field);
     column->addWidget(title);
     column->addWidget(field);
     if (labelOut)

@@ -74,6 +74,7 @@ AddMaterialDialog::AddMaterialDialog(QWidget *parent)
     close->setObjectName(QStringLiteral("closeButton"));
     close->setIcon(AppIcons::icon(AppIcon::close, ToneColors::of(Tone::grey).strong));
     close->setAutoRaise(true);
+    close->setAccessibleName(QStringLiteral("إغلاق"));
     heading->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(heading);
     column->addSpacing(6);
@@ -116,6 +117,8 @@ QLineEdit *AddMaterialDialog::addField(
     auto *field = new QLineEdit;
     field->setObjectName(name + QStringLiteral("Field"));
     field->setPlaceholderText(hint);
+    // A screen reader names the field by the caption shown above it.
+    caption->setBuddy(field);
     error = new QLabel;
     error->setObjectName(name + QStringLiteral("Error"));
     StyleRole::set(error, StyleRole::errorText);

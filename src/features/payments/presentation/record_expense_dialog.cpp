@@ -20,10 +20,12 @@
 
 namespace {
 
-QLabel *fieldLabel(const QString &text)
+// The label shown above `field`, by which a screen reader names the field.
+QLabel *fieldLabel(const QString &text, QWidget *field)
 {
     auto *label = new QLabel(text);
     StyleRole::set(label, StyleRole::fieldLabel);
+    label->setBuddy(field);
     return label;
 }
 
@@ -106,21 +108,21 @@ RecordExpenseDialog::RecordExpenseDialog(QWidget *parent)
     auto *body = new QVBoxLayout;
     body->setContentsMargins(24, 20, 24, 20);
     body->setSpacing(6);
-    body->addWidget(fieldLabel(strings.expenseTitle() + QStringLiteral(" *")));
+    body->addWidget(fieldLabel(strings.expenseTitle() + QStringLiteral(" *"), m_title));
     body->addWidget(m_title);
     body->addWidget(m_titleError);
     body->addSpacing(6);
-    body->addWidget(fieldLabel(strings.pick(u"المبلغ", u"Amount") + QStringLiteral(" *")));
+    body->addWidget(fieldLabel(strings.pick(u"المبلغ", u"Amount") + QStringLiteral(" *"), m_amount));
     body->addLayout(amountRow);
     body->addWidget(m_amountError);
     body->addSpacing(6);
-    body->addWidget(fieldLabel(strings.expenseCategory()));
+    body->addWidget(fieldLabel(strings.expenseCategory(), m_category));
     body->addWidget(m_category);
     body->addSpacing(6);
-    body->addWidget(fieldLabel(strings.paymentMethod()));
+    body->addWidget(fieldLabel(strings.paymentMethod(), m_method));
     body->addWidget(m_method);
     body->addSpacing(6);
-    body->addWidget(fieldLabel(strings.description()));
+    body->addWidget(fieldLabel(strings.description(), m_description));
     body->addWidget(m_description);
     body->addSpacing(12);
     body->addLayout(actions);
@@ -149,6 +151,7 @@ QWidget *RecordExpenseDialog::buildHeader()
     close->setAutoRaise(true);
     close->setIcon(AppIcons::icon(AppIcon::close, Qt::white));
     close->setToolTip(strings.pick(u"إغلاق", u"Close"));
+    close->setAccessibleName(close->toolTip());
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(24, 18, 16, 18);

@@ -309,6 +309,7 @@ QWidget *AddSessionDialog::buildHead()
     row->addLayout(titles, 1);
     auto *close = new QPushButton;
     close->setObjectName(QStringLiteral("addSessionClose"));
+    close->setAccessibleName(AppStrings::of().pick(u"إغلاق", u"Close"));
     close->setIcon(AppIcons::icon(AppIcon::close, Qt::white));
     close->setFlat(true);
     close->setCursor(Qt::PointingHandCursor);
@@ -328,6 +329,8 @@ QWidget *AddSessionDialog::field(const QString &label, QWidget *input, const QSt
     caption->setStyleSheet(QStringLiteral("font-weight: bold;"));
     input->setObjectName(name);
     input->setMinimumHeight(42);
+    // A screen reader names the field by the caption shown above it.
+    caption->setBuddy(input);
     column->addWidget(caption);
     column->addWidget(input);
     return box;

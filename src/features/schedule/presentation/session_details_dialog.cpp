@@ -49,6 +49,7 @@ SessionDetailsDialog::SessionDetailsDialog(const ScheduleSession &session, QWidg
     headRow->addLayout(titles, 1);
     auto *close = new QPushButton;
     close->setObjectName(QStringLiteral("sessionDetailsClose"));
+    close->setAccessibleName(strings.pick(u"إغلاق", u"Close"));
     close->setIcon(AppIcons::icon(AppIcon::close, Qt::white));
     close->setFlat(true);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);

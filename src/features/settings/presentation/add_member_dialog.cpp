@@ -25,6 +25,8 @@ QLineEdit *field(const QString &name, const QString &label, AppIcon icon)
     auto *edit = new QLineEdit;
     edit->setObjectName(name);
     edit->setPlaceholderText(label);
+    // The placeholder goes once something is typed; a screen reader keeps the name.
+    edit->setAccessibleName(label);
     edit->addAction(AppIcons::icon(icon, QColor(0xFF64748B)), QLineEdit::LeadingPosition);
     return edit;
 }

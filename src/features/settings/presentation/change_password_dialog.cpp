@@ -21,6 +21,8 @@ QLineEdit *hiddenField(const QString &name, const QString &label)
     field->setObjectName(name);
     field->setEchoMode(QLineEdit::Password);
     field->setPlaceholderText(label);
+    // The placeholder goes once something is typed; a screen reader keeps the name.
+    field->setAccessibleName(label);
     field->setMinimumHeight(40);
     return field;
 }

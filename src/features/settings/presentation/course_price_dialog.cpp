@@ -18,10 +18,12 @@ namespace {
 
 const QString allGrades = QStringLiteral("كل المراحل");
 
-QLabel *fieldLabel(const QString &text)
+// The label shown above `field`, by which a screen reader names the field.
+QLabel *fieldLabel(const QString &text, QWidget *field)
 {
     auto *label = new QLabel(text);
     StyleRole::set(label, StyleRole::fieldLabel);
+    label->setBuddy(field);
     return label;
 }
 
@@ -32,7 +34,7 @@ QWidget *choiceField(const QString &label, AppIcon icon, QComboBox *combo)
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(fieldLabel(label));
+    column->addWidget(fieldLabel(label, combo));
     auto *row = new QHBoxLayout;
     auto *mark = new QLabel;
     mark->setPixmap(
@@ -53,7 +55,7 @@ QWidget *numberField(const QString &name, const QString &label, const QString &h
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    QLabel *title = fieldLabel(label);
+    QLabel *title = fieldLabel(label, input);
     title->setObjectName(name + QStringLiteral("Label"));
     column->addWidget(title);
     input->setObjectName(name);

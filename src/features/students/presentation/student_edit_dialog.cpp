@@ -16,10 +16,12 @@
 
 namespace {
 
-QLabel *fieldLabel(const QString &text)
+// The label shown above `field`, by which a screen reader names the field.
+QLabel *fieldLabel(const QString &text, QWidget *field)
 {
     auto *label = new QLabel(text);
     StyleRole::set(label, StyleRole::fieldLabel);
+    label->setBuddy(field);
     return label;
 }
 
@@ -80,13 +82,13 @@ StudentEditDialog::StudentEditDialog(const Student &student, Save save, QWidget 
     column->setSpacing(8);
     column->addLayout(titleRow);
     column->addSpacing(8);
-    column->addWidget(fieldLabel(AppStrings::of().pick(u"اسم الطالب", u"Student Name")));
+    column->addWidget(fieldLabel(AppStrings::of().pick(u"اسم الطالب", u"Student Name"), m_name));
     column->addWidget(m_name);
     column->addWidget(m_nameError);
-    column->addWidget(fieldLabel(AppStrings::of().pick(u"رقم الهاتف", u"Phone")));
+    column->addWidget(fieldLabel(AppStrings::of().pick(u"رقم الهاتف", u"Phone"), m_phone));
     column->addWidget(m_phone);
     column->addWidget(m_phoneError);
-    column->addWidget(fieldLabel(AppStrings::of().pick(u"العنوان", u"Address")));
+    column->addWidget(fieldLabel(AppStrings::of().pick(u"العنوان", u"Address"), m_address));
     column->addWidget(m_address);
     column->addSpacing(8);
     column->addLayout(actions);

@@ -55,6 +55,8 @@ void SubjectNameDialog::build(const QString &title, const QString &initialText)
     StyleRole::set(label, StyleRole::fieldLabel);
     m_field = new QLineEdit(initialText);
     m_field->setObjectName(QStringLiteral("subjectNameField"));
+    // A screen reader names the field by the label shown above it.
+    label->setBuddy(m_field);
     m_field->setFixedWidth(400);
 
     auto *cancel = new QPushButton(strings.cancel());
