@@ -132,6 +132,11 @@ QStringList RoleAccess::permissionsOf(const QString &role)
     return grants().value(role);
 }
 
+bool RoleAccess::holds(const QString &role, const QString &permission)
+{
+    return isManager(role) || grants().value(role).contains(permission);
+}
+
 QString RoleAccess::areaOf(const QString &permission)
 {
     return permission.section(QLatin1Char('.'), 0, 0);

@@ -26,6 +26,9 @@ bool isManager(const QString &role);
 // program does not know. A manager's role reaches everything whatever it lists.
 QStringList permissionsOf(const QString &role);
 
+// Whether the role may do what the permission names ("students.edit"): a manager may do anything.
+bool holds(const QString &role, const QString &permission);
+
 // The area of a permission: its text before the first ".".
 QString areaOf(const QString &permission);
 

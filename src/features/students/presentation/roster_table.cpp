@@ -122,10 +122,19 @@ void RosterTable::setAddOffered(bool offered)
     render();
 }
 
+void RosterTable::setChangesOffered(bool edit, bool remove)
+{
+    m_editOffered = edit;
+    m_deleteOffered = remove;
+    for (StudentRow *row : std::as_const(m_order))
+        row->setChangesOffered(edit, remove);
+}
+
 StudentRow *RosterTable::makeRow(const Student &student)
 {
     auto *row = new StudentRow(student);
     row->setColumnWidths(m_widths);
+    row->setChangesOffered(m_editOffered, m_deleteOffered);
     connect(row, &StudentRow::invitationCodesRequested, this,
         [this, row] { emit invitationCodesRequested(row->student()); });
     connect(row, &StudentRow::viewRequested, this, [this, row] { emit viewRequested(row->student()); });

@@ -30,6 +30,8 @@ public:
     void setStudents(const QList<Student> &students);
     // Whether the empty roster offers to add a student (only to a user who may).
     void setAddOffered(bool offered);
+    // Whether the rows offer to edit and to delete their students (only to a user who may).
+    void setChangesOffered(bool edit, bool remove);
     // Texts and colours after a change of language or theme.
     void render();
 
@@ -63,6 +65,8 @@ private:
     QWidget *m_emptyPage;
     bool m_emptyIsArabic = true;
     bool m_addOffered = true;
+    bool m_editOffered = true;
+    bool m_deleteOffered = true;
     QHash<QString, StudentRow *> m_rows;
     QList<StudentRow *> m_order;
 };

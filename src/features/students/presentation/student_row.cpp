@@ -161,6 +161,12 @@ QWidget *StudentRow::buildActions()
     return cell;
 }
 
+void StudentRow::setChangesOffered(bool edit, bool remove)
+{
+    m_actionButtons[2]->setVisible(edit);
+    m_actionButtons[3]->setVisible(remove);
+}
+
 void StudentRow::setColumnWidths(const RosterColumns::Widths &widths)
 {
     RosterColumns::resize(static_cast<QHBoxLayout *>(layout()), widths);

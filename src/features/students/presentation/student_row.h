@@ -33,6 +33,8 @@ public:
     void render();
     // The fixed columns' widths the table gives its rows.
     void setColumnWidths(const RosterColumns::Widths &widths);
+    // Whether the row offers to edit and to delete its student (only to a user who may).
+    void setChangesOffered(bool edit, bool remove);
     // The student's codes read for this row, in their dialog, or what was said instead.
     void showInvitationCodes(const InvitationCodesOutcome &outcome);
 

@@ -33,7 +33,11 @@ QWidget *StudentsScreen::makePage()
     CenterProvider *center = &m_center;
     m_bloc
         = std::make_unique<StudentsBloc>(m_repository, [center] { Async::start(center->refreshCounts()); });
-    m_view = new StudentsView(*m_bloc, RoleAccess::mayOpen(m_center.role(), QStringLiteral("/students/add")));
+    const QString role = m_center.role();
+    m_view = new StudentsView(*m_bloc,
+        RosterOffers { .add = RoleAccess::mayOpen(role, QStringLiteral("/students/add")),
+            .edit = RoleAccess::holds(role, QStringLiteral("students.edit")),
+            .remove = RoleAccess::holds(role, QStringLiteral("students.delete")) });
     m_bloc->add(LoadStudents {});
     return m_view;
 }

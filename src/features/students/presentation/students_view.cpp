@@ -65,14 +65,15 @@ QString textOf(const FilterValues &values, const QString &key)
 
 } // namespace
 
-StudentsView::StudentsView(StudentsBloc &bloc, bool mayAddStudents, QWidget *parent)
+StudentsView::StudentsView(StudentsBloc &bloc, RosterOffers offered, QWidget *parent)
     : QWidget(parent)
     , m_bloc(bloc)
 {
     setObjectName(QStringLiteral("studentsView"));
     buildUi();
-    m_header->setAddOffered(mayAddStudents);
-    m_table->setAddOffered(mayAddStudents);
+    m_header->setAddOffered(offered.add);
+    m_table->setAddOffered(offered.add);
+    m_table->setChangesOffered(offered.edit, offered.remove);
     connect(&m_bloc, &StudentsBloc::stateChanged, this, &StudentsView::onStateChanged);
     connect(&m_bloc, &StudentsBloc::changeFinished, this, &StudentsView::onChangeFinished);
     connect(&m_bloc, &StudentsBloc::invitationCodesRead, this, [this](const InvitationCodesOutcome &outcome) {

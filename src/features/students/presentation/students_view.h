@@ -20,6 +20,14 @@ struct StudentChangeOutcome;
 // The roster of a centre: the header with its figures, the search, filter and sort bar, the table
 // and the paging below it, drawn from the state holder's states. Scrolling near the end of the page
 // or of the table's sideways strip reads the next page; F5 and the refresh button reload page 1.
+// What the user's role may do to the roster: add, edit and delete students.
+struct RosterOffers
+{
+    bool add = true;
+    bool edit = true;
+    bool remove = true;
+};
+
 class StudentsView final : public QWidget
 {
     Q_OBJECT
@@ -29,7 +37,7 @@ public:
     static constexpr int loadMoreDistance = 200;
 
     // `mayAddStudents`: whether the user's role may add students (its buttons are offered).
-    explicit StudentsView(StudentsBloc &bloc, bool mayAddStudents = true, QWidget *parent = nullptr);
+    explicit StudentsView(StudentsBloc &bloc, RosterOffers offered, QWidget *parent = nullptr);
 
     QScrollArea *page() const { return m_page; }
     RosterTable *table() const { return m_table; }

@@ -241,6 +241,47 @@ TEST_F(StudentsScreenTest, ATeacherSeesTheRosterButIsNotOfferedToAddAStudent)
     ASSERT_NE(shown("exportButton"), nullptr) << "the rest of the header stays";
 }
 
+// Each row offers to change or delete its student only to a role whose card gives that.
+TEST_F(StudentsScreenTest, ARowOffersToEditAndDeleteOnlyToTheRolesThatMay)
+{
+    addStudent("s1", "Omar");
+    QString role;
+    fake.registerProcedure(
+        QStringLiteral("get_my_role"), [&role](const FakeCall &) { return FakeReply(role); });
+    const struct
+    {
+        const char *role;
+        bool edit;
+        bool remove;
+    } cases[] = { { "teacher", false, false }, { "accountant", false, false }, { "reception", true, false },
+        { "owner", true, true } };
+    bool signedIn = false;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.role);
+        role = QString::fromLatin1(c.role);
+        if (!signedIn) {
+            openRoster();
+            signedIn = true;
+        } else {
+            await(centerProvider().refresh());
+            router->go(QStringLiteral("/"));
+            settle();
+            open(QStringLiteral("/students"));
+            waitUntilIdle();
+        }
+        ASSERT_EQ(centerProvider().role(), role);
+        QWidget *row = shown("studentRow_s1");
+        ASSERT_NE(row, nullptr);
+        QWidget *edit = requiredChild<QWidget>(row, "editButton");
+        QWidget *remove = requiredChild<QWidget>(row, "deleteButton");
+        EXPECT_EQ(edit->isVisibleTo(row), c.edit);
+        EXPECT_EQ(remove->isVisibleTo(row), c.remove);
+        ASSERT_NE(requiredChild<QWidget>(row, "viewButton"), nullptr);
+        EXPECT_TRUE(requiredChild<QWidget>(row, "viewButton")->isVisibleTo(row))
+            << "every role opens the student";
+    }
+}
+
 TEST_F(StudentsScreenTest, ExportsTheShownStudentsInTheirOrderAndReportsAFailedExport)
 {
     addStudent("s1", "Omar");

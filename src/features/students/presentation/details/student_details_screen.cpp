@@ -183,6 +183,8 @@ QWidget *StudentDetailsScreen::topBar(bool withActions)
     invoice->setVisible(RoleAccess::mayOpen(role, QStringLiteral("/students/smart-invoice/") + student.id));
     statement->setVisible(
         RoleAccess::mayOpen(role, QStringLiteral("/students/account-statement/") + student.id));
+    // Changing the student is for the roles whose card gives it.
+    edit->setVisible(RoleAccess::holds(role, QStringLiteral("students.edit")));
     connect(invoice, &QToolButton::clicked, this, [this, student] {
         openNamed(QStringLiteral("smartInvoice"), { { QStringLiteral("studentId"), student.id } },
             QVariantMap { { QStringLiteral("studentName"), student.name } });

@@ -243,7 +243,8 @@ TEST_F(StudentDetailsScreenTest, TopBarOpensTheInvoiceAndTheStatementWithTheStud
 struct BarActionsCase
 {
     const char *role;
-    bool offered;
+    bool moneyOffered;
+    bool editOffered;
 };
 
 void PrintTo(const BarActionsCase &c, std::ostream *os)
@@ -256,9 +257,9 @@ class StudentDetailsBarByRoleTest : public StudentDetailsTest,
 {
 };
 
-// Reception and the teachers may not open a student's invoice or statement: the page does not
-// offer them a button that ends in a refusal; the accountant and the assistants keep both.
-TEST_P(StudentDetailsBarByRoleTest, OffersTheInvoiceAndTheStatementOnlyToTheRolesThatOpenThem)
+// Reception and the teachers may not open a student's invoice or statement, and only the roles
+// whose card gives it change a student: the page does not offer a button that ends in a refusal.
+TEST_P(StudentDetailsBarByRoleTest, OffersEachActionOnlyToTheRolesThatMayUseIt)
 {
     const QString role = QString::fromLatin1(GetParam().role);
     fake.registerProcedure(
@@ -266,18 +267,19 @@ TEST_P(StudentDetailsBarByRoleTest, OffersTheInvoiceAndTheStatementOnlyToTheRole
     openDetails();
     ASSERT_EQ(centerProvider().role(), role);
     ASSERT_NE(shown("exportProfileAction"), nullptr) << "the rest of the bar stays";
-    EXPECT_EQ(shown("smartInvoiceAction") != nullptr, GetParam().offered);
-    EXPECT_EQ(shown("accountStatementAction") != nullptr, GetParam().offered);
-    if (GetParam().offered) {
+    EXPECT_EQ(shown("smartInvoiceAction") != nullptr, GetParam().moneyOffered);
+    EXPECT_EQ(shown("accountStatementAction") != nullptr, GetParam().moneyOffered);
+    EXPECT_EQ(shown("editStudentAction") != nullptr, GetParam().editOffered);
+    if (GetParam().moneyOffered) {
         click("accountStatementAction");
         EXPECT_TRUE(drive([this] { return router->location() == "/students/account-statement/s1"; }));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, StudentDetailsBarByRoleTest,
-    testing::Values(BarActionsCase { "reception", false }, BarActionsCase { "teacher", false },
-        BarActionsCase { "coordinator", false }, BarActionsCase { "accountant", true },
-        BarActionsCase { "center_staff", true }),
+    testing::Values(BarActionsCase { "reception", false, true }, BarActionsCase { "teacher", false, false },
+        BarActionsCase { "coordinator", false, false }, BarActionsCase { "accountant", true, false },
+        BarActionsCase { "center_staff", true, true }, BarActionsCase { "owner", true, true }),
     [](const testing::TestParamInfo<BarActionsCase> &info) { return std::string(info.param.role); });
 
 TEST_F(StudentDetailsScreenTest, AnEditFormThatReturnsAResultReloadsTheStudent)
