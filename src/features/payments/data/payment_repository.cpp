@@ -71,12 +71,18 @@ std::shared_ptr<AppDatabase> PaymentRepository::_localDatabase()
     return locator.isRegistered<AppDatabase>() ? locator.get<AppDatabase>() : nullptr;
 }
 
+PaymentRepository::~PaymentRepository()
+{
+    *m_alive = false;
+}
+
 QCoro::Task<QList<Payment>> PaymentRepository::getPayments()
 {
+    const std::shared_ptr<bool> alive = m_alive;
     const std::optional<QDateTime> cachedAt = m_local.getLastCacheTime();
     if (cachedAt && cachedAt->msecsTo(Clock::instance().now()) < cacheLifetimeMs) {
         const QList<Payment> cached = co_await m_local.getPaymentsOffThread();
-        if (!cached.isEmpty()) {
+        if (!cached.isEmpty() || !*alive) {
             Console::print(QStringLiteral("⚡ [PaymentRepo] Returning cached data (%1)").arg(cached.size()));
             co_return cached;
         }
@@ -84,12 +90,16 @@ QCoro::Task<QList<Payment>> PaymentRepository::getPayments()
     if (!m_network.isOnline()) {
         Console::print(QStringLiteral("📴 [PaymentRepo] Offline: Returning local data"));
         const QList<Payment> local = co_await m_local.getPaymentsOffThread();
+        if (!*alive)
+            co_return local;
         co_return _withLocalRows(local, std::nullopt);
     }
     try {
         const QDateTime readStartedAt = Clock::instance().now();
         const QList<Payment> fetched
             = co_await Async::withTimeout(m_remote->getPayments(), backendReadTimeLimitMs);
+        if (!*alive)
+            co_return fetched;
         m_listedByBackend.clear();
         LocalPaymentRows::BackendListing listing;
         listing.readStartedAt = readStartedAt;
@@ -105,6 +115,8 @@ QCoro::Task<QList<Payment>> PaymentRepository::getPayments()
         Console::print(QStringLiteral("❌ [PaymentRepo] Remote fetch failed: ") + currentError());
     }
     const QList<Payment> local = co_await m_local.getPaymentsOffThread();
+    if (!*alive)
+        co_return local;
     co_return _withLocalRows(local, std::nullopt);
 }
 
@@ -140,6 +152,7 @@ QCoro::Task<QList<Payment>> PaymentRepository::getPaymentsByStudent(QString stud
     };
     if (!m_network.isOnline())
         co_return keptHere();
+    const std::shared_ptr<bool> alive = m_alive;
     QList<Payment> fetched;
     std::exception_ptr failure;
     try {
@@ -147,6 +160,8 @@ QCoro::Task<QList<Payment>> PaymentRepository::getPaymentsByStudent(QString stud
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!*alive)
+        co_return fetched;
     if (failure) {
         // A backend that cannot be reached leaves what this machine keeps.
         if (!isTransientFailure(failure))

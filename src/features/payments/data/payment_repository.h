@@ -55,6 +55,9 @@ public:
 
     explicit PaymentRepository(NetworkMonitor &network,
         std::shared_ptr<PaymentsRemoteSource> remote = std::make_shared<PaymentsRemoteSource>());
+    ~PaymentRepository();
+    PaymentRepository(const PaymentRepository &) = delete;
+    PaymentRepository &operator=(const PaymentRepository &) = delete;
 
     // The cache while it is younger than 300 seconds and not empty; otherwise the backend's list
     // (30 seconds at most) with this machine's unsynced payments and charges in front, stored as
@@ -186,4 +189,6 @@ private:
     QSet<QString> m_listedByBackend;
     // What the last read of every payment of the centre listed.
     std::optional<LocalPaymentRows::BackendListing> m_wholeListing;
+    // False once the repository is gone: a read that answers after that touches none of it.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
