@@ -67,6 +67,8 @@ QList<Payment> LocalPaymentRows::withMissing(QList<Payment> shown, const QList<P
 void LocalPaymentRows::BackendListing::add(const Payment &payment)
 {
     ids.insert(payment.id);
+    if (payment.deskPaymentId && *payment.deskPaymentId != payment.id)
+        deskIds.insert(*payment.deskPaymentId);
     if (payment.paidDate && (!oldestPaidAt || *payment.paidDate < *oldestPaidAt))
         oldestPaidAt = payment.paidDate;
 }
@@ -86,7 +88,10 @@ QStringList LocalPaymentRows::dropDisowned(
     const QList<PaymentData> rows
         = db.payments().select(Payments::centerId.equals(centerId) && Payments::isSynced.equals(true));
     for (const PaymentData &row : rows) {
-        if (listing.disowns(row))
+        // The pull wrote the backend's row of a desk's payment it listed under the backend's own
+        // id: that row stands for the desk's, whatever the span of the read.
+        const bool replaced = listing.deskIds.contains(row.id) && !listing.ids.contains(row.id);
+        if (replaced || listing.disowns(row))
             disowned.append(row.id);
     }
     if (disowned.isEmpty())

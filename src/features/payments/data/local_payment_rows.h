@@ -34,6 +34,8 @@ struct BackendListing
     QDateTime readStartedAt;
     // The oldest payment listed: a backend that cuts a long answer lists the newest ones only.
     std::optional<QDateTime> oldestPaidAt;
+    // The desk's ids of the payments listed that a backend keeping ids of its own booked.
+    QSet<QString> deskIds;
 
     // Notes a payment the read listed.
     void add(const Payment &payment);
@@ -43,8 +45,9 @@ struct BackendListing
     bool disowns(const PaymentData &row) const;
 };
 
-// After a whole read of the centre's payments: the rows it disowns leave the table and the
-// payments cache, so that no payment counts twice. Gives their ids.
+// After a pull has written a whole read of the centre's payments: the rows it disowns, and the
+// desk's rows of payments it listed under the backend's own ids, leave the table and the payments
+// cache, so that no payment counts twice. Gives their ids.
 QStringList dropDisowned(AppDatabase &db, const QString &centerId, const BackendListing &listing);
 
 } // namespace LocalPaymentRows

@@ -152,12 +152,6 @@ QCoro::Task<bool> PaymentsSync::pull(SyncService &engine, QString centerId)
         listing.add(payment);
         if (!SyncedRows::mayPullOver(db.payments(), Payments::id, payment.id, engine.queue(), names))
             return;
-        // The backend's row of a payment this desk sent under its own id is that payment: it takes
-        // the place of the desk's row, whatever the span of the read.
-        const std::optional<QString> &deskId = payment.deskPaymentId;
-        if (deskId && *deskId != payment.id
-            && SyncedRows::mayPullOver(db.payments(), Payments::id, *deskId, engine.queue(), names))
-            db.payments().deleteWhere(Payments::id.equals(*deskId));
         db.payments().insertOrUpdate(PaymentData { payment.id, centerId, payment.studentId, payment.amount,
             enumName(payment.method), payment.paidDate.value_or(now), payment.notes, true, now });
     };

@@ -593,6 +593,10 @@ TEST_F(SyncMoneyOnceTest, AnInvoicePaymentLeftUnknownIsBookedOnceAfterARestart)
         EXPECT_TRUE(afterRestart.paymentsAwaitingDecision().isEmpty());
         listed = await(afterRestart.getPaymentsByStudent(studentId));
         EXPECT_EQ(listed.size(), 1) << "booked once, listed once";
+        setOnline(false);
+        EXPECT_EQ(await(afterRestart.getPaymentsByStudent(studentId)).size(), 1)
+            << "offline too: the desk's copy left the kept list with its row";
+        setOnline(true);
     }
 }
 
