@@ -150,13 +150,7 @@ void AppShell::render()
     // The router sends the user to the status route too; the shell does not wait for it.
     const QString statusRoute = center.isInitialized() ? statusRouteFor(center.approvalStatus()) : QString();
     if (statusRoute != m_statusRoute) {
-        if (m_statusScreen) {
-            m_pages->removeWidget(m_statusScreen);
-            m_statusScreen->hide();
-            m_statusScreen->deleteLater();
-            // Gone for the shell from now on, though Qt deletes it only later.
-            m_statusScreen = nullptr;
-        }
+        dropPage(m_statusScreen);
         m_statusRoute = statusRoute;
         if (!statusRoute.isEmpty()) {
             m_statusScreen = m_router.buildPage(statusRoute);
@@ -182,12 +176,7 @@ void AppShell::showUnresolvedCenter(const std::optional<QString> &reason)
     if (reason == m_unresolvedReason)
         return;
     m_unresolvedReason = reason;
-    if (m_unresolvedScreen) {
-        m_pages->removeWidget(m_unresolvedScreen);
-        m_unresolvedScreen->hide();
-        m_unresolvedScreen->deleteLater();
-        m_unresolvedScreen = nullptr;
-    }
+    dropPage(m_unresolvedScreen);
     if (!reason)
         return;
     // Without its centre no screen can work: a shell with a placeholder name and the least role
@@ -206,15 +195,22 @@ void AppShell::showUnresolvedCenter(const std::optional<QString> &reason)
     m_pages->addWidget(screen);
 }
 
+void AppShell::dropPage(QPointer<QWidget> &page)
+{
+    if (!page)
+        return;
+    m_pages->removeWidget(page);
+    page->hide();
+    page->deleteLater();
+    page = nullptr;
+}
+
 void AppShell::showAccountLoading(bool loading)
 {
     if (loading == bool(m_accountLoadingScreen))
         return;
     if (m_accountLoadingScreen) {
-        m_pages->removeWidget(m_accountLoadingScreen);
-        m_accountLoadingScreen->hide();
-        m_accountLoadingScreen->deleteLater();
-        m_accountLoadingScreen = nullptr;
+        dropPage(m_accountLoadingScreen);
         return;
     }
     auto *screen = new AccountLoadingScreen;

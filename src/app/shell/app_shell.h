@@ -55,6 +55,8 @@ private:
     void render();
     void showUnresolvedCenter(const std::optional<QString> &reason);
     void showAccountLoading(bool loading);
+    // Takes the page out of the stack; it is gone for the shell at once, though Qt deletes it later.
+    void dropPage(QPointer<QWidget> &page);
     void placeSidebar();
     void placeDrawer();
     void connectSidebar(AppSidebar *sidebar);

@@ -402,13 +402,14 @@ QCoro::Task<> CenterProvider::loadCenterData()
             co_return;
         const std::exception_ptr failure = std::current_exception();
         Console::print(QStringLiteral("❌ Error loading center data: ") + errorText(failure));
-        m_error = UserFacingError::text(failure);
+        const QString shown = UserFacingError::text(failure);
+        m_error = shown;
         NetworkMonitor::instance().handleNetworkError(failure);
         if (const std::optional<QJsonObject> cached = cache.getCenterData()) {
             setCenterRow(*cached);
             m_error.reset();
         }
-        noteUnresolvedUnlessCached(UserFacingError::text(failure));
+        noteUnresolvedUnlessCached(shown);
         if (cache.isCenterFrozen())
             setFrozen(true);
         // The role was not asked: what the server last gave this user here stands in, else the

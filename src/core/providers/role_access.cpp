@@ -111,11 +111,8 @@ bool opens(const QString &role, const Page &page)
     case OpenTo::permission:
         break;
     }
-    if (RoleAccess::isManager(role))
-        return true;
-    const QStringList held = grants().value(role);
-    return held.contains(QLatin1String(page.permission))
-        || (page.otherPermission && held.contains(QLatin1String(page.otherPermission)));
+    return RoleAccess::holds(role, QLatin1String(page.permission))
+        || (page.otherPermission && RoleAccess::holds(role, QLatin1String(page.otherPermission)));
 }
 
 } // namespace

@@ -184,11 +184,6 @@ QCoro::Task<QHash<QString, QString>> AttendanceRemoteSource::backendIdsOfDayMark
     co_return keptAs;
 }
 
-QCoro::Task<> AttendanceRemoteSource::addAttendance(AttendanceRecord record)
-{
-    co_await addBulkAttendance(QList<AttendanceRecord>(1, record));
-}
-
 QCoro::Task<bool> AttendanceRemoteSource::updateAttendance(AttendanceRecord record)
 {
     const QString centerId = CenterScope::require();

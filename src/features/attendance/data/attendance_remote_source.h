@@ -31,7 +31,6 @@ public:
     // the records the backend keeps under another id: record id -> the backend's id. Fails with
     // "Center ID غير موجود" without a centre (nothing is sent).
     QCoro::Task<QHash<QString, QString>> addBulkAttendance(QList<AttendanceRecord> records);
-    QCoro::Task<> addAttendance(AttendanceRecord record);
     // Writes the whole row of the record's id; true when the centre had such a row.
     QCoro::Task<bool> updateAttendance(AttendanceRecord record);
     // Writes the marks in one request as addBulkAttendance does, each with the moment it was marked.

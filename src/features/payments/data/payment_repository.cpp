@@ -196,7 +196,7 @@ QList<Payment> PaymentRepository::_mergeUnsyncedPayments(
             const bool ofThisCentre = row.centerId == CenterScope::currentOrEmpty();
             if (cachedCopy == cached.cend() && !ofThisCentre)
                 continue;
-            Payment local = cachedCopy != cached.cend() ? *cachedCopy : _paymentOfRow(row);
+            Payment local = cachedCopy != cached.cend() ? *cachedCopy : LocalPaymentRows::paymentOf(row);
             if (!isOfStudent(local, studentId))
                 continue;
             // Only the backend's list is compared: two real payments of the same amount made here

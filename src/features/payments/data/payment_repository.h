@@ -172,8 +172,6 @@ private:
         QList<Payment> payments, const std::optional<QString> &studentId) const;
     // The payment waiting for the user's say: the cached copy, else one made from its local row.
     std::optional<Payment> _awaitingPayment(const QString &id) const;
-    // The money a local row records as received (LocalPaymentRows::paymentOf).
-    static Payment _paymentOfRow(const PaymentData &row);
     // The cached payments with the local rows of the centre (of one student when given) that the
     // cache lacks (emptied or replaced since) in front: the payments the sync pulled and the money
     // received here, each once.

@@ -40,12 +40,7 @@ std::optional<Payment> PaymentRepository::_awaitingPayment(const QString &id) co
     const std::optional<PaymentData> row = _localRow(id);
     if (!row)
         return std::nullopt;
-    return _paymentOfRow(*row);
-}
-
-Payment PaymentRepository::_paymentOfRow(const PaymentData &row)
-{
-    return LocalPaymentRows::paymentOf(row);
+    return LocalPaymentRows::paymentOf(*row);
 }
 
 QList<Payment> PaymentRepository::paymentsAwaitingDecision() const
@@ -89,7 +84,7 @@ QList<Payment> PaymentRepository::unconfirmedPaymentsOf(const QString &studentId
                 && Payments::centerId.equals(CenterScope::currentOrEmpty()));
         for (const PaymentData &row : rows) {
             // The cached copy knows the month it is billed to; the row only when it was paid.
-            const Payment payment = m_records.cached(row.id).value_or(_paymentOfRow(row));
+            const Payment payment = m_records.cached(row.id).value_or(LocalPaymentRows::paymentOf(row));
             if (PaymentMonth::of(payment) == month)
                 unconfirmed.append(payment);
         }
