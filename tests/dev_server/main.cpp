@@ -93,6 +93,12 @@ int main(int argc, char *argv[])
             "it was done. May be given more than once."),
         QStringLiteral("path"));
     options.addOption(loseOption);
+    const QCommandLineOption holdOption(QStringLiteral("hold-request"),
+        QStringLiteral("Hold the first write (POST, PATCH or DELETE) to <path> (\"/rest/v1/expenses\", "
+                       "\"/rest/v1/student_group_enrollments\") unanswered and never carry it out: a "
+                       "request still waiting when the program is killed. May be given more than once."),
+        QStringLiteral("path"));
+    options.addOption(holdOption);
     const QCommandLineOption fiveParametersOption(QStringLiteral("five-parameter-payments"),
         QStringLiteral("Answer add_payment_to_invoice as a backend whose procedure takes only its five "
                        "parameters: a call that names p_payment_id finds no such procedure (404, "
@@ -133,6 +139,15 @@ int main(int argc, char *argv[])
             backend.failRoute(QStringLiteral("POST"), path, 0, QJsonValue(), 2);
             print(QStringLiteral("The first POST to %1 is lost on the way, nothing of it carried out.")
                       .arg(path));
+        }
+        for (const QString &path : options.values(holdOption)) {
+            backend.stallWhere(
+                [path](const FakeRequest &request) {
+                    return request.method != QLatin1String("GET") && request.path.startsWith(path);
+                },
+                FakeBackend::Never, 1);
+            print(
+                QStringLiteral("The first write to %1 is held unanswered and never carried out.").arg(path));
         }
         for (const QString &path : options.values(dropOption)) {
             backend.failAfterWork(QStringLiteral("POST"), path, 0, 1);

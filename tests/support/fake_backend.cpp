@@ -368,6 +368,19 @@ void FakeGate::release()
     }
 }
 
+void FakeGate::endUnanswered(bool carriedOut)
+{
+    const QList<Held> held = std::exchange(m_held, {});
+    for (const Held &waiting : held) {
+        if (!waiting.exchange->isOpen())
+            continue;
+        if (carriedOut && m_backend)
+            m_backend->process(waiting.exchange, waiting.request, 0);
+        else
+            waiting.exchange->drop();
+    }
+}
+
 void FakeBackend::clearRouteRules()
 {
     m_rules.clear();

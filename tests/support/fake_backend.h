@@ -107,6 +107,10 @@ public:
     // Carries out and answers every waiting request, in the order they came (a request whose
     // client has given up meanwhile is left undone). Later matching requests wait again.
     void release();
+    // The program that sent the waiting requests ended before any answer: each is carried out
+    // first when `carriedOut` (the backend had done the work) or left undone, and its connection
+    // dropped unanswered.
+    void endUnanswered(bool carriedOut);
 
 private:
     friend class FakeBackend;

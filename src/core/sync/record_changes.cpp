@@ -49,6 +49,38 @@ void RecordChanges::queue(SyncOperationType type, const QString &entity, const Q
     queueAll(type, entity, { { id, record } }, tag);
 }
 
+namespace {
+
+QList<SyncOperation> operationsOf(SyncOperationType type, const QString &entity,
+    const QList<QPair<QString, std::optional<QJsonObject>>> &records)
+{
+    QList<SyncOperation> operations;
+    operations.reserve(records.size());
+    for (const auto &[id, record] : records)
+        operations.append(SyncOperation::pending(type, entity, id, SyncOperation::recordData(id, record)));
+    return operations;
+}
+
+QStringList idsOf(const QList<SyncOperation> &operations)
+{
+    QStringList ids;
+    ids.reserve(operations.size());
+    for (const SyncOperation &operation : operations)
+        ids.append(operation.id);
+    return ids;
+}
+
+void printQueued(SyncOperationType type, const QString &entity,
+    const QList<QPair<QString, std::optional<QJsonObject>>> &records, const QString &tag,
+    const QString &phrase)
+{
+    for (const auto &[id, record] : records)
+        Console::print(QStringLiteral("🔄 [") + tag + QStringLiteral("] Queued ") + textOf(type) + phrase
+            + entity + QStringLiteral(" (") + id + QLatin1Char(')'));
+}
+
+} // namespace
+
 QStringList RecordChanges::queueAll(SyncOperationType type, const QString &entity,
     const QList<QPair<QString, std::optional<QJsonObject>>> &records, const QString &tag,
     const QString &phrase)
@@ -56,18 +88,42 @@ QStringList RecordChanges::queueAll(SyncOperationType type, const QString &entit
     ServiceLocator &locator = ServiceLocator::instance();
     if (!locator.isRegistered<SyncService>() || records.isEmpty())
         return {};
-    QList<SyncOperation> operations;
-    QStringList operationIds;
-    operations.reserve(records.size());
-    for (const auto &[id, record] : records) {
-        operations.append(SyncOperation::pending(type, entity, id, SyncOperation::recordData(id, record)));
-        operationIds.append(operations.constLast().id);
-    }
+    QList<SyncOperation> operations = operationsOf(type, entity, records);
+    const QStringList operationIds = idsOf(operations);
     locator.get<SyncService>()->addSyncOperations(std::move(operations));
-    for (const auto &[id, record] : records)
-        Console::print(QStringLiteral("🔄 [") + tag + QStringLiteral("] Queued ") + textOf(type) + phrase
-            + entity + QStringLiteral(" (") + id + QLatin1Char(')'));
+    printQueued(type, entity, records, tag, phrase);
     return operationIds;
+}
+
+QStringList RecordChanges::keepUnderWay(SyncOperationType type, const QString &entity,
+    const QList<QPair<QString, std::optional<QJsonObject>>> &records)
+{
+    ServiceLocator &locator = ServiceLocator::instance();
+    if (!locator.isRegistered<SyncService>() || records.isEmpty())
+        return {};
+    QList<SyncOperation> operations = operationsOf(type, entity, records);
+    const QStringList operationIds = idsOf(operations);
+    locator.get<SyncService>()->addOperationsUnderWay(std::move(operations));
+    return operationIds;
+}
+
+void RecordChanges::settle(const QStringList &operationIds)
+{
+    if (operationIds.isEmpty())
+        return;
+    if (const std::shared_ptr<SyncService> sync = ServiceLocator::instance().find<SyncService>())
+        sync->withdrawOperations(operationIds);
+}
+
+void RecordChanges::leaveToSync(const QStringList &operationIds, SyncOperationType type,
+    const QString &entity, const QList<QPair<QString, std::optional<QJsonObject>>> &records,
+    const QString &tag, const QString &phrase)
+{
+    const std::shared_ptr<SyncService> sync = ServiceLocator::instance().find<SyncService>();
+    if (!sync || operationIds.isEmpty())
+        return;
+    sync->releaseOperations(operationIds);
+    printQueued(type, entity, records, tag, phrase);
 }
 
 void RecordChanges::requireQueueSaved(const QStringList &operationIds)
@@ -80,6 +136,17 @@ void RecordChanges::requireQueueSaved(const QStringList &operationIds)
         return;
     sync->withdrawOperations(operationIds);
     throw DatabaseException(QStringLiteral("لم يُحفظ التغيير على هذا الجهاز: ") + *failure);
+}
+
+bool RecordChanges::isRefusedByThisDisk(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const DatabaseException &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 void RecordChanges::takeBack(const QStringList &operationIds, const UndoLocal &undoLocal)

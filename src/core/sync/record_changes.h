@@ -46,11 +46,29 @@ QStringList queueAll(SyncOperationType type, const QString &entity,
     const QList<QPair<QString, std::optional<QJsonObject>>> &records, const QString &tag,
     const QString &phrase = operationPhrase());
 
+// The operations of a change whose own send is about to leave, stored before it leaves
+// (SyncService::addOperationsUnderWay): a kill before the backend answers leaves the change to the
+// next start's sync, and no run sends it meanwhile. Nothing is printed; gives their ids.
+QStringList keepUnderWay(SyncOperationType type, const QString &entity,
+    const QList<QPair<QString, std::optional<QJsonObject>>> &records);
+
+// The backend answered the send: its operations kept under way go.
+void settle(const QStringList &operationIds);
+
+// The send got no last word from the backend: its operations kept under way wait for the sync,
+// printed as queueAll prints them.
+void leaveToSync(const QStringList &operationIds, SyncOperationType type, const QString &entity,
+    const QList<QPair<QString, std::optional<QJsonObject>>> &records, const QString &tag,
+    const QString &phrase = operationPhrase());
+
 // A change the backend did not take is saved only once its queued operations are on this disk.
 // When the sync engine could not store its queue (the machine refused the write), the operations
 // `operationIds` are taken back, so that nothing sends later a change the user was told failed,
 // and the failure is thrown (a DatabaseException whose text says the change was not saved).
 void requireQueueSaved(const QStringList &operationIds);
+
+// Whether `failure` is this machine's database refusing a write (a DatabaseException).
+bool isRefusedByThisDisk(std::exception_ptr failure);
 
 // After a change failed on this machine: takes back its queued operations (those still queued) and
 // puts back what its local step replaced (`undoLocal`, when set). Never fails: a disk that refuses

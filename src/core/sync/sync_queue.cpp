@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -87,29 +88,60 @@ QList<SyncOperation> SyncQueue::getPendingOperations() const
 
 void SyncQueue::updateOperation(SyncOperation operation)
 {
-    auto it = std::find_if(m_operations.begin(), m_operations.end(),
-        [&](const SyncOperation &queued) { return queued.id == operation.id; });
-    if (it == m_operations.end())
+    updateOperations({ std::move(operation) });
+}
+
+void SyncQueue::updateOperations(const QList<SyncOperation> &operations)
+{
+    QList<SyncOperation> toStore;
+    for (const SyncOperation &operation : operations) {
+        auto it = std::find_if(m_operations.begin(), m_operations.end(),
+            [&](const SyncOperation &queued) { return queued.id == operation.id; });
+        if (it == m_operations.end())
+            continue;
+        *it = operation;
+        if (isWorthStoring(operation))
+            toStore.append(operation);
+    }
+    if (toStore.isEmpty())
         return;
-    *it = std::move(operation);
-    if (!isWorthStoring(*it))
+    if (m_isHolding) {
+        for (const SyncOperation &operation : std::as_const(toStore))
+            hold(operation.id, operation);
         return;
-    if (m_isHolding)
-        hold(it->id, *it);
-    else
-        store([&] { updateRow(*it); });
+    }
+    store([&] {
+        for (const SyncOperation &operation : std::as_const(toStore))
+            updateRow(operation);
+    });
 }
 
 void SyncQueue::removeOperation(const QString &id)
 {
-    const qsizetype removed
-        = m_operations.removeIf([&](const SyncOperation &operation) { return operation.id == id; });
-    if (removed == 0)
+    removeOperations({ id });
+}
+
+void SyncQueue::removeOperations(const QStringList &ids)
+{
+    const QSet<QString> going(ids.cbegin(), ids.cend());
+    QStringList removed;
+    m_operations.removeIf([&](const SyncOperation &operation) {
+        if (!going.contains(operation.id))
+            return false;
+        removed.append(operation.id);
+        return true;
+    });
+    if (removed.isEmpty())
         return;
-    if (m_isHolding)
-        hold(id, std::nullopt);
-    else
-        store([&] { deleteRow(id); });
+    if (m_isHolding) {
+        for (const QString &id : std::as_const(removed))
+            hold(id, std::nullopt);
+        return;
+    }
+    store([&] {
+        for (const QString &id : std::as_const(removed))
+            deleteRow(id);
+    });
 }
 
 int SyncQueue::pendingCount() const

@@ -41,8 +41,12 @@ public:
     QList<SyncOperation> getPendingOperations() const;
     // Replaces, in place, the first operation with the same id; nothing happens when there is none.
     void updateOperation(SyncOperation operation);
+    // The same for several, written in one transaction.
+    void updateOperations(const QList<SyncOperation> &operations);
     // Removes every operation with this id.
     void removeOperation(const QString &id);
+    // The same for several ids, written in one transaction.
+    void removeOperations(const QStringList &ids);
     int pendingCount() const;
     // Drops every operation (the local data they describe was wiped).
     void clear();

@@ -54,8 +54,10 @@ SyncService::SyncService(AppDatabase &database, QObject *parent)
     , m_database(database)
     , m_queue(database)
     , m_periodicTimer(std::make_unique<ClockTimer>())
+    , m_retryTimer(std::make_unique<ClockTimer>())
 {
     connect(m_periodicTimer.get(), &ClockTimer::timeout, this, &SyncService::onPeriodicTick);
+    connect(m_retryTimer.get(), &ClockTimer::timeout, this, &SyncService::onRetryTick);
 }
 
 SyncService::~SyncService()
@@ -92,6 +94,8 @@ void SyncService::onAuthEvent(const AuthStateChange &change)
         _startPeriodicSync();
     } else if (change.event == AuthChangeEvent::SignedOut) {
         _stopPeriodicSync();
+        m_retryTimer->stop();
+        m_retryDelayMs = 0;
     }
 }
 
@@ -118,8 +122,13 @@ void SyncService::onPeriodicTick()
 
 void SyncService::_onNetworkChanged()
 {
-    if (!NetworkMonitor::instance().isOnline() || !isSignedIn() || m_isRunning)
+    if (!NetworkMonitor::instance().isOnline() || !isSignedIn())
         return;
+    // A run going now may have met the backend while it could not be reached: one follows it.
+    if (m_isRunning) {
+        m_runAgain = true;
+        return;
+    }
     Async::start(reactToReconnect());
 }
 
@@ -149,25 +158,78 @@ void SyncService::addSyncOperations(QList<SyncOperation> operations)
 {
     if (operations.isEmpty())
         return;
+    const QList<SyncOperation> added = operations;
+    m_queue.addOperations(std::move(operations));
+    announceWaiting(added);
+}
+
+void SyncService::addOperationsUnderWay(QList<SyncOperation> operations)
+{
+    if (operations.isEmpty())
+        return;
+    for (SyncOperation &operation : operations) {
+        // In progress while its own send waits: a run passes it by. The stored row reads as pending
+        // at the next start.
+        operation.status = SyncOperationStatus::InProgress;
+        m_underWay.insert(operation.id);
+    }
+    m_queue.addOperations(std::move(operations));
+}
+
+void SyncService::releaseOperations(const QStringList &operationIds)
+{
+    QSet<QString> releasing;
+    for (const QString &id : operationIds) {
+        if (m_underWay.remove(id))
+            releasing.insert(id);
+    }
+    QList<SyncOperation> released;
+    for (const SyncOperation &operation : m_queue.operations()) {
+        if (releasing.contains(operation.id))
+            released.append(operation.copyWith(SyncOperationStatus::Pending));
+    }
+    if (released.isEmpty())
+        return;
+    m_queue.updateOperations(released);
+    announceWaiting(released);
+}
+
+void SyncService::announceWaiting(const QList<SyncOperation> &operations)
+{
     QStringList lines;
-    for (const SyncOperation &operation : std::as_const(operations)) {
+    for (const SyncOperation &operation : operations) {
         ++m_pendingChangesCount;
         lines.append(QStringLiteral("📦 [Global Sync Listener] Operation added (") + nameOf(operation.type)
             + QStringLiteral(" -> ") + operation.tableName + QStringLiteral("). Pending count: ")
             + QString::number(m_pendingChangesCount));
     }
-    m_queue.addOperations(std::move(operations));
     notifyListeners();
     for (const QString &line : std::as_const(lines))
         Console::print(line);
     if (!NetworkMonitor::instance().isOnline())
         return;
+    if (m_isRunning) {
+        // The run going may have read the queue before these: one follows it.
+        m_runAgain = true;
+        return;
+    }
     if (m_database.isInTransaction()) {
         // Queued with a local change whose transaction is still open: the run starts once it ended.
         QTimer::singleShot(0, this, [this] { startRunForQueuedChange(); });
         return;
     }
     startRunForQueuedChange();
+}
+
+bool SyncService::isSendUnderWay(const QString &tableName, const QString &recordId) const
+{
+    if (m_underWay.isEmpty())
+        return false;
+    return std::any_of(
+        m_queue.operations().cbegin(), m_queue.operations().cend(), [&](const SyncOperation &operation) {
+            return operation.tableName == tableName && operation.recordId == recordId
+                && m_underWay.contains(operation.id);
+        });
 }
 
 void SyncService::startRunForQueuedChange()
@@ -210,18 +272,25 @@ int SyncService::discardQueuedOperationsOf(const QString &tableName, const QStri
 
 void SyncService::withdrawOperations(const QStringList &operationIds)
 {
-    int withdrawn = 0;
+    QSet<QString> queued;
+    for (const SyncOperation &operation : m_queue.operations())
+        queued.insert(operation.id);
+    QStringList going;
+    int counted = 0;
     for (const QString &id : operationIds) {
-        const bool queued = std::any_of(m_queue.operations().cbegin(), m_queue.operations().cend(),
-            [&](const SyncOperation &operation) { return operation.id == id; });
-        if (!queued)
+        // One under way was never counted as pending.
+        const bool wasCounted = !m_underWay.remove(id);
+        if (!queued.contains(id))
             continue;
-        m_queue.removeOperation(id);
-        ++withdrawn;
+        going.append(id);
+        if (wasCounted)
+            ++counted;
     }
-    if (withdrawn == 0)
+    m_queue.removeOperations(going);
+    // Operations that were under way were never shown as waiting: their end changes nothing shown.
+    if (counted == 0)
         return;
-    m_pendingChangesCount = std::max(0, m_pendingChangesCount - withdrawn);
+    m_pendingChangesCount = std::max(0, m_pendingChangesCount - counted);
     notifyListeners();
 }
 
@@ -263,6 +332,8 @@ QCoro::Task<> SyncService::syncAll()
     // Marked before the centre check: a second request that arrives while the check waits must not
     // start a second run beside this one.
     m_isRunning = true;
+    m_runAgain = false;
+    m_retryTimer->stop();
     QPointer<SyncService> alive(this);
 
     co_await _checkCenterActive();
@@ -309,8 +380,38 @@ QCoro::Task<> SyncService::syncAll()
         m_status = SyncStatus::Failed;
     }
     m_isRunning = false;
+    if (m_status == SyncStatus::Success)
+        m_retryDelayMs = 0;
     notifyListeners();
     emit runFinished();
+    if (alive)
+        followUpRun();
+}
+
+void SyncService::followUpRun()
+{
+    if (m_isDisposed || m_isRunning || !isSignedIn())
+        return;
+    if (std::exchange(m_runAgain, false) && NetworkMonitor::instance().isOnline()) {
+        // From the event loop: the run that just ended is still unwinding.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_isRunning && isSignedIn())
+                Async::start(syncAll());
+        });
+        return;
+    }
+    if (m_status != SyncStatus::Failed || unsyncedChanges().isEmpty())
+        return;
+    m_retryDelayMs = m_retryDelayMs == 0 ? firstRetryMs : std::min(m_retryDelayMs * 2, longestRetryMs);
+    Console::print(QStringLiteral("🔁 [SyncService] Changes still wait: trying again in %1 s")
+                       .arg(m_retryDelayMs / 1000));
+    m_retryTimer->start(m_retryDelayMs, false);
+}
+
+void SyncService::onRetryTick()
+{
+    if (!m_isDisposed && isSignedIn() && !m_isRunning)
+        Async::start(syncAll());
 }
 
 QCoro::Task<> SyncService::_checkCenterActive()
@@ -444,6 +545,7 @@ void SyncService::discardQueuedOperations()
 {
     m_acceptedLoss.reset();
     m_queue.clear();
+    m_underWay.clear();
     _countPendingChanges();
 }
 
@@ -463,4 +565,5 @@ void SyncService::dispose()
     disconnect(m_networkConnection);
     m_authContext.reset();
     _stopPeriodicSync();
+    m_retryTimer->stop();
 }

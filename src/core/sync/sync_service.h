@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QMetaObject>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -66,6 +67,10 @@ class SyncService final : public ChangeNotifier
     Q_DISABLE_COPY_MOVE(SyncService)
 public:
     static constexpr qint64 periodMs = 300'000;
+    // A failed run that left changes waiting is tried again after 5 seconds, then after twice as
+    // long each time, 30 seconds at most, until a run succeeds.
+    static constexpr qint64 firstRetryMs = 5'000;
+    static constexpr qint64 longestRetryMs = 30'000;
 
     // Asked before a wipe when changes remain after the push: true lets the wipe go on (the changes
     // are lost), false keeps everything. The caller's dialog says how many changes would be lost.
@@ -87,9 +92,21 @@ public:
     // Drops every queued operation of one record (a record made and removed on this machine before
     // the backend saw it) and lowers the pending count by as many; gives how many went.
     int discardQueuedOperationsOf(const QString &tableName, const QString &recordId);
-    // Takes back operations just added whose change failed after all (they could not be stored):
-    // nothing sends them, and the pending count goes down by as many as were found.
+    // Takes back operations just added whose change failed after all (they could not be stored),
+    // or whose change the backend has just taken: nothing sends them, and the pending count goes
+    // down by as many of them as it counted.
     void withdrawOperations(const QStringList &operationIds);
+    // Takes the operations of a change whose own send to the backend is under way. They are stored
+    // at once, with the change, so that a kill before the backend answers leaves them to the next
+    // start; until then no run sends them (nor the record's unsynced row) and they are not counted
+    // as pending. The send ends them: withdrawOperations() once the backend took or refused the
+    // change, releaseOperations() when it got no last word.
+    void addOperationsUnderWay(QList<SyncOperation> operations);
+    // The send of these operations got no last word from the backend: they wait for the sync as if
+    // queued now (counted, and a run follows at once when online and signed in).
+    void releaseOperations(const QStringList &operationIds);
+    // Whether a send of the record is under way in this program (addOperationsUnderWay).
+    bool isSendUnderWay(const QString &tableName, const QString &recordId) const;
 
     SyncStatus status() const { return m_status; }
     // Unsynced local rows found by the last count, plus one for each operation added since.
@@ -155,6 +172,13 @@ private:
     void onAuthEvent(const AuthStateChange &change);
     void _onNetworkChanged();
     void startRunForQueuedChange();
+    // Counts the operations as waiting, tells the listeners and the console, and starts a run for
+    // them when online and signed in (or has the running one followed by another).
+    void announceWaiting(const QList<SyncOperation> &operations);
+    // After a run: another one at once when changes came in meanwhile, and one shortly after a
+    // failed run that left changes waiting, sooner than the periodic run.
+    void followUpRun();
+    void onRetryTick();
     QCoro::Task<> reactToReconnect();
     void _startPeriodicSync();
     void _stopPeriodicSync();
@@ -177,6 +201,13 @@ private:
     std::unique_ptr<QObject> m_authContext;
     QMetaObject::Connection m_networkConnection;
     std::unique_ptr<ClockTimer> m_periodicTimer;
+    // A failed run that left changes waiting is tried again after this long, longer each time.
+    std::unique_ptr<ClockTimer> m_retryTimer;
+    qint64 m_retryDelayMs = 0;
+    // Changes came in while a run was going: it may have read the queue before them.
+    bool m_runAgain = false;
+    // Operations whose own send is under way (addOperationsUnderWay).
+    QSet<QString> m_underWay;
     WipeConfirmation m_wipeConfirmation;
     std::optional<UnsyncedChanges> m_acceptedLoss;
     bool m_isDisposed = false;

@@ -54,6 +54,9 @@ QCoro::Task<> SyncTablePush::pushRows(SyncService &engine, UnsyncedRowsPush tabl
     Console::print(QStringLiteral("Pushing ") + QString::number(ids.size()) + table.countLabel);
     QPointer<SyncService> alive(&engine);
     for (const QString &id : std::as_const(ids)) {
+        // The change that left the row unsynced is being sent right now; its answer settles it.
+        if (engine.isSendUnderWay(table.tableName, id))
+            continue;
         std::exception_ptr failure;
         try {
             const std::optional<QJsonObject> record

@@ -12,7 +12,9 @@
 #include <optional>
 #include <type_traits>
 
+#include "core/error/app_exceptions.h"
 #include "core/offline/network_monitor.h"
+#include "core/supabase/transient_failure.h"
 #include "core/sync/record_changes.h"
 #include "platform/console.h"
 
@@ -100,72 +102,109 @@ template<typename T> bool isNotOnBackend(const T &answer, const QString &notOnBa
         return false;
 }
 
-// Runs the local step, then, online, the remote step. A refusal of the backend puts the local copy
-// back and reaches the caller; offline, or after a failure on the way, the local copy stays and the
-// change is queued (offline, in the same transaction as the local step). A change that could be
-// neither sent nor queued on this disk was not saved: its local copy goes back and the failure
-// reaches the caller. Callers build the Write as a named variable and move it in: GCC 12 destroys a
-// braced temporary inside a co_await expression twice.
-template<typename T> QCoro::Task<WriteResult<T>> writeThrough(NetworkMonitor &network, Write<T> write)
+// Runs the local step and stores the change for the sync with it, in one transaction, before any
+// request leaves; then, when `sendsNow`, the remote step. The backend's answer settles the change:
+// taken, the stored step runs and the queued operations go, together; refused, the local copy goes
+// back and the refusal reaches the caller. A send with no last word (a failure on the way, the record
+// not on the backend yet) leaves the change to the sync, and a kill at any moment leaves it to the
+// next start. A change that could not be stored on this disk was not saved: its local copy goes back
+// and the failure reaches the caller. Callers build the Write as a named variable and move it in:
+// GCC 12 destroys a braced temporary inside a co_await expression twice.
+template<typename T> QCoro::Task<WriteResult<T>> writeThrough(bool sendsNow, Write<T> write)
 {
-    const auto queue = [&] {
-        return queueAll(write.queued.type, write.queued.entity, write.queued.records, write.queued.tag,
-            write.queued.phrase);
-    };
-    if (!network.isOnline()) {
-        UndoLocal undoOffline;
-        QStringList operationIds;
-        try {
-            // The local change and its queued operation are committed together.
-            inOneCommit([&] {
-                undoOffline = write.local();
-                operationIds = queue();
-                requireQueueSaved(operationIds);
-            });
-        } catch (...) {
-            takeBack(operationIds, undoOffline);
+    const QueuedChange &queued = write.queued;
+    UndoLocal undo;
+    QStringList operationIds;
+    // Why this disk could not keep the change for the sync, when it could not.
+    std::exception_ptr notKept;
+    try {
+        inOneCommit([&] {
+            undo = write.local();
+            operationIds = sendsNow
+                ? keepUnderWay(queued.type, queued.entity, queued.records)
+                : queueAll(queued.type, queued.entity, queued.records, queued.tag, queued.phrase);
+            requireQueueSaved(operationIds);
+        });
+    } catch (...) {
+        takeBack(operationIds, undo);
+        if (!sendsNow || !isRefusedByThisDisk(std::current_exception()))
             throw;
-        }
-        co_return WriteResult<T> {};
+        // The change goes to the backend as it is, and counts as saved only once the backend holds it.
+        notKept = std::current_exception();
+        operationIds.clear();
+        undo = write.local();
     }
-    const UndoLocal undo = write.local();
+    if (!sendsNow)
+        co_return WriteResult<T> {};
+    // No last word from the backend: the change waits for the sync, or was not saved at all when
+    // this disk could not keep it.
+    const auto leave = [&] {
+        if (notKept) {
+            takeBack({}, undo);
+            std::rethrow_exception(notKept);
+        }
+        leaveToSync(operationIds, queued.type, queued.entity, queued.records, queued.tag, queued.phrase);
+    };
+
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> answer;
     std::exception_ptr failure;
     try {
         if constexpr (std::is_void_v<T>) {
             co_await write.remote();
-            if (write.stored)
-                write.stored();
-            co_return true;
+            answer = true;
         } else {
-            T answer = co_await write.remote();
-            if (!isNotOnBackend(answer, write.notOnBackendLine)) {
-                if (write.stored)
-                    write.stored(answer);
-                co_return std::optional<T>(std::move(answer));
-            }
-            Console::print(write.notOnBackendLine);
+            answer = co_await write.remote();
         }
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && (!write.waitsForQueue || !write.waitsForQueue(failure))) {
-        settleFailure(failure, undo, write.failureLine);
+    if (!failure && !isNotOnBackend(*answer, write.notOnBackendLine)) {
+        try {
+            inOneCommit([&] {
+                if constexpr (std::is_void_v<T>) {
+                    if (write.stored)
+                        write.stored();
+                } else if (write.stored) {
+                    write.stored(*answer);
+                }
+                settle(operationIds);
+            });
+        } catch (...) {
+            // The backend has the change and this machine could not note it: the sync sends it
+            // again, which the backend takes as the same change.
+            leave();
+            throw;
+        }
+        if constexpr (std::is_void_v<T>)
+            co_return true;
+        else
+            co_return std::move(answer);
+    }
+    if (!failure) {
+        Console::print(write.notOnBackendLine);
+    } else if (!write.waitsForQueue || !write.waitsForQueue(failure)) {
+        if (!isTransientFailure(failure)) {
+            takeBack(operationIds, undo);
+            std::rethrow_exception(failure);
+        }
+        Console::print(write.failureLine + errorText(failure));
         if (write.lookUpAfterFailure) {
             // Asked for outside the co_await: GCC 12 destroys a temporary made inside one twice.
             QCoro::Task<WriteResult<T>> lookUp = write.lookUpAfterFailure(failure);
             WriteResult<T> found = co_await std::move(lookUp);
-            if (found)
+            if (found) {
+                settle(operationIds);
                 co_return found;
+            }
         }
     }
-    const QStringList operationIds = queue();
-    try {
-        requireQueueSaved(operationIds);
-    } catch (...) {
-        takeBack(operationIds, undo);
-        throw;
-    }
+    leave();
     co_return WriteResult<T> {};
+}
+
+template<typename T> QCoro::Task<WriteResult<T>> writeThrough(NetworkMonitor &network, Write<T> write)
+{
+    return writeThrough(network.isOnline(), std::move(write));
 }
 
 } // namespace RecordChanges

@@ -111,6 +111,23 @@ QCoro::Task<QStringList> GroupsRemoteSource::membershipStatuses(QString groupId,
     co_return statuses;
 }
 
+QCoro::Task<std::optional<QString>> GroupsRemoteSource::activeMembershipId(QString groupId, QString studentId)
+{
+    const QString centerId = CenterScope::require();
+    const QJsonArray rows = co_await from(memberships)
+                                .select(QStringLiteral("id"))
+                                .eq(QStringLiteral("student_id"), studentId)
+                                .eq(QStringLiteral("group_id"), groupId)
+                                .eq(QStringLiteral("center_id"), centerId)
+                                .eq(QStringLiteral("status"), QStringLiteral("active"))
+                                .limit(1)
+                                .rows();
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    const QString id = JsonRead::textOf(rows.first().toObject().value(QStringLiteral("id")));
+    co_return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+}
+
 QCoro::Task<QList<StudentGroupEnrollment>> GroupsRemoteSource::getActiveEnrollments()
 {
     const QString centerId = CenterScope::require();
@@ -212,6 +229,18 @@ QCoro::Task<GroupsRemoteSource::EnrollmentTarget> GroupsRemoteSource::_checkEnro
             + target.groupName.value_or(QString()) + QLatin1Char(')'));
     }
 
+    // A member already is told so first, whatever the group's room: a send again of an enrolment
+    // whose reply was lost finds the student enrolled, even in a group that it filled.
+    const QJsonArray existing = co_await from(memberships)
+                                    .select(QStringLiteral("id"))
+                                    .eq(QStringLiteral("student_id"), studentId)
+                                    .eq(QStringLiteral("group_id"), groupId)
+                                    .eq(QStringLiteral("status"), QStringLiteral("active"))
+                                    .limit(1)
+                                    .rows();
+    if (!existing.isEmpty())
+        throw EnrollmentRefusal(alreadyEnrolled);
+
     const qint64 members = co_await from(memberships)
                                .eq(QStringLiteral("group_id"), groupId)
                                .eq(QStringLiteral("status"), QStringLiteral("active"))
@@ -224,16 +253,6 @@ QCoro::Task<GroupsRemoteSource::EnrollmentTarget> GroupsRemoteSource::_checkEnro
                                     .arg(members)
                                     .arg(capacity));
     }
-
-    const QJsonArray existing = co_await from(memberships)
-                                    .select(QStringLiteral("id"))
-                                    .eq(QStringLiteral("student_id"), studentId)
-                                    .eq(QStringLiteral("group_id"), groupId)
-                                    .eq(QStringLiteral("status"), QStringLiteral("active"))
-                                    .limit(1)
-                                    .rows();
-    if (!existing.isEmpty())
-        throw EnrollmentRefusal(alreadyEnrolled);
     co_return target;
 }
 
@@ -468,7 +487,9 @@ QCoro::Task<QString> GroupsRemoteSource::transferStudentToGroup(
         failure = std::current_exception();
     }
     Console::print(QStringLiteral("❌ [transferStudentToGroup] Error: ") + errorText(failure));
-    if (!marked.isEmpty()) {
+    // A new membership whose answer was lost may stand on the backend: the old one stays
+    // transferred, and the transfer sent again finds the student moved.
+    if (!marked.isEmpty() && !isUnknownOutcome(failure)) {
         try {
             const QJsonObject active { { QStringLiteral("status"), QStringLiteral("active") },
                 { QStringLiteral("withdrawal_date"), QJsonValue::Null },

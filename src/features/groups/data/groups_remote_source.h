@@ -77,6 +77,9 @@ public:
     // The statuses of the student's membership rows in the group at the current centre (an empty
     // text for a row without one); none without a row. No centre: "Center ID not found".
     QCoro::Task<QStringList> membershipStatuses(QString groupId, QString studentId);
+    // The id of the student's active membership row in the group at the current centre; none
+    // without one. No centre: "Center ID not found".
+    QCoro::Task<std::optional<QString>> activeMembershipId(QString groupId, QString studentId);
     // Every active membership of the centre's groups, a page at a time; fails as
     // getGroupEnrollments does when a row cannot be read. No centre: "Center ID not found".
     QCoro::Task<QList<StudentGroupEnrollment>> getActiveEnrollments();

@@ -98,6 +98,7 @@ public:
     void _markEnrollmentInDrift(
         const QString &groupId, const QString &studentId, const QString &status, bool isSynced) const;
     void _updateEnrollmentSyncStatus(const QStringList &ids) const;
+    void _deleteEnrollmentRow(const QString &id) const;
 
 private:
     static std::shared_ptr<AppDatabase> _localDatabase();

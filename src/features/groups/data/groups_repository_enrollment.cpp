@@ -14,6 +14,7 @@
 #include "core/sync/sync_operation.h"
 #include "core/sync/write_through.h"
 #include "core/utils/wire_formats.h"
+#include "features/groups/data/membership_replay.h"
 #include "features/students/data/students_local_source.h"
 #include "platform/async.h"
 #include "platform/clock.h"
@@ -143,6 +144,19 @@ void GroupsRepository::_updateEnrollmentSyncStatus(const QStringList &ids) const
     }
 }
 
+void GroupsRepository::_deleteEnrollmentRow(const QString &id) const
+{
+    const std::shared_ptr<AppDatabase> db = _localDatabase();
+    if (!db)
+        return;
+    try {
+        db->groupEnrollments().deleteWhere(GroupEnrollments::id.equals(id));
+    } catch (...) {
+        Console::print(
+            QStringLiteral("⚠️ [GroupsRepo] Could not remove a local membership: ") + currentError());
+    }
+}
+
 QList<GroupEnrollment> GroupsRepository::_localMemberships(
     const QString &groupId, const QString &studentId) const
 {
@@ -267,28 +281,27 @@ QCoro::Task<QString> GroupsRepository::enrollStudentInGroup(QString groupId, QSt
 QCoro::Task<QString> GroupsRepository::_enroll(
     QString groupId, QString studentId, bool askBackend, bool *backendReached)
 {
-    if (askBackend) {
-        std::exception_ptr failure;
-        try {
-            const QString id = co_await m_remote->enrollStudentInGroup(groupId, studentId);
-            // Kept under the backend's id, so a later read of the group's members finds the same row.
-            _saveEnrollmentToDrift(id, groupId, studentId, Clock::instance().now(), active, true);
-            co_return id;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        RecordChanges::settleFailure(
-            failure, [] {}, QStringLiteral("⚠️ [GroupsRepo] Online enrollment failed, queued: "));
-        if (backendReached)
-            *backendReached = false;
-    }
     const QString localId = Ids::newUuid();
-    RecordChanges::inOneCommit([&] {
-        _saveEnrollmentToDrift(localId, groupId, studentId, Clock::instance().now(), active, false);
-        RecordChanges::queue(
-            SyncOperationType::Create, enrollmentsEntity, localId, membershipRecord(groupId, studentId), tag);
-    });
-    co_return localId;
+    RecordChanges::Write<QString> write {
+        .local = [&]() -> RecordChanges::UndoLocal {
+            _saveEnrollmentToDrift(localId, groupId, studentId, Clock::instance().now(), active, false);
+            return [&] { _deleteEnrollmentRow(localId); };
+        },
+        .remote = [&] { return m_remote->enrollStudentInGroup(groupId, studentId); },
+        // Kept under the backend's id, so a later read of the group's members finds the same row.
+        .stored =
+            [&](const QString &backendId) {
+                if (const std::shared_ptr<AppDatabase> db = _localDatabase())
+                    MembershipReplay(*db).keepUnderBackendId(localId, backendId, groupId, studentId);
+            },
+        .queued = { SyncOperationType::Create, enrollmentsEntity, localId,
+            membershipRecord(groupId, studentId), tag },
+        .failureLine = QStringLiteral("⚠️ [GroupsRepo] Online enrollment failed, queued: "),
+    };
+    const std::optional<QString> backendId = co_await writeThrough(askBackend, std::move(write));
+    if (askBackend && !backendId && backendReached)
+        *backendReached = false;
+    co_return backendId.value_or(localId);
 }
 
 QCoro::Task<SmartEnrollmentResult> GroupsRepository::bulkEnrollStudents(
@@ -338,32 +351,39 @@ QCoro::Task<> GroupsRepository::withdrawStudentFromGroup(QString groupId, QStrin
 QCoro::Task<> GroupsRepository::transferStudentToGroup(
     QString oldGroupId, QString studentId, QString newGroupId)
 {
-    if (m_network.isOnline()) {
-        std::exception_ptr failure;
-        try {
-            const QString newId
-                = co_await m_remote->transferStudentToGroup(oldGroupId, studentId, newGroupId);
-            _markEnrollmentInDrift(oldGroupId, studentId, QStringLiteral("transferred"), true);
-            _saveEnrollmentToDrift(newId, newGroupId, studentId, Clock::instance().now(), active, true);
-            co_return;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        RecordChanges::settleFailure(
-            failure, [] {}, QStringLiteral("⚠️ [GroupsRepo] Online transfer failed: "));
-    }
     const QString localId = Ids::newUuid();
-    RecordChanges::inOneCommit([&] {
-        _markEnrollmentInDrift(oldGroupId, studentId, QStringLiteral("transferred"), false);
-        _saveEnrollmentToDrift(localId, newGroupId, studentId, Clock::instance().now(), active, false);
-        RecordChanges::queue(SyncOperationType::Create, QStringLiteral("group_enrollments_transfer"), localId,
+    const QString transferred = QStringLiteral("transferred");
+    QList<GroupEnrollment> before;
+    RecordChanges::Write<QString> write {
+        .local = [&]() -> RecordChanges::UndoLocal {
+            before = _localMemberships(oldGroupId, studentId);
+            _markEnrollmentInDrift(oldGroupId, studentId, transferred, false);
+            _saveEnrollmentToDrift(localId, newGroupId, studentId, Clock::instance().now(), active, false);
+            return [&] {
+                _restoreMemberships(oldGroupId, studentId, before);
+                _deleteEnrollmentRow(localId);
+            };
+        },
+        .remote = [&] { return m_remote->transferStudentToGroup(oldGroupId, studentId, newGroupId); },
+        .stored =
+            [&](const QString &newId) {
+                if (const std::shared_ptr<AppDatabase> db = _localDatabase()) {
+                    MembershipReplay replay(*db);
+                    replay.settleMemberships(oldGroupId, studentId, transferred, transferred);
+                    replay.keepUnderBackendId(localId, newId, newGroupId, studentId);
+                }
+            },
+        .queued = { SyncOperationType::Create, QStringLiteral("group_enrollments_transfer"), localId,
             QJsonObject { { QStringLiteral("student_id"), studentId },
                 { QStringLiteral("from_group_id"), oldGroupId },
                 { QStringLiteral("to_group_id"), newGroupId } },
-            tag);
-    });
-    Console::print(QStringLiteral("🔄 [GroupsRepo] Transfer queued offline for student ") + studentId
-        + QStringLiteral(" → group ") + newGroupId);
+            tag },
+        .failureLine = QStringLiteral("⚠️ [GroupsRepo] Online transfer failed: "),
+    };
+    const std::optional<QString> newId = co_await writeThrough(m_network, std::move(write));
+    if (!newId)
+        Console::print(QStringLiteral("🔄 [GroupsRepo] Transfer queued offline for student ") + studentId
+            + QStringLiteral(" → group ") + newGroupId);
 }
 
 QCoro::Task<QList<SmartStudentOption>> GroupsRepository::getAvailableStudentsForGroup(CandidateSearch search)

@@ -65,7 +65,7 @@ QCoro::Task<> MembershipReplay::enroll(QString localId, std::optional<QJsonObjec
         co_return;
     }
     if (errorText(failure) == GroupsRemoteSource::alreadyEnrolledText()) {
-        settleMemberships(groupId, studentId, active, active);
+        co_await keepUnderBackendsMembership(localId, groupId, studentId);
         co_return;
     }
     if (!isRefusalOfEnrollment(failure))
@@ -105,12 +105,37 @@ QCoro::Task<> MembershipReplay::transfer(QString localId, std::optional<QJsonObj
         keepUnderBackendId(localId, backendId, toGroupId, studentId);
         co_return;
     }
+    // An earlier send whose answer never came (the program ended meanwhile) moved the student.
+    if (errorText(failure) == GroupsRemoteSource::alreadyEnrolledText()) {
+        settleMemberships(fromGroupId, studentId, transferred, transferred);
+        co_await keepUnderBackendsMembership(localId, toGroupId, studentId);
+        co_return;
+    }
     if (!isRefusalOfEnrollment(failure))
         std::rethrow_exception(failure);
     // The backend keeps the student where they were.
     removeMembership(localId);
     settleMemberships(fromGroupId, studentId, transferred, active);
     warnRefused(failure);
+}
+
+QCoro::Task<> MembershipReplay::keepUnderBackendsMembership(
+    QString localId, QString groupId, QString studentId)
+{
+    std::optional<QString> backendId;
+    std::exception_ptr failure;
+    try {
+        backendId = co_await GroupsRemoteSource().activeMembershipId(groupId, studentId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Asked again with the next run rather than kept beside the backend's row under another id.
+    if (failure && isTransientFailure(failure))
+        std::rethrow_exception(failure);
+    if (backendId)
+        keepUnderBackendId(localId, *backendId, groupId, studentId);
+    else
+        settleMemberships(groupId, studentId, active, active);
 }
 
 void MembershipReplay::keepUnderBackendId(

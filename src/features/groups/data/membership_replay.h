@@ -22,12 +22,18 @@ public:
     QCoro::Task<> withdraw(std::optional<QJsonObject> record);
     QCoro::Task<> transfer(QString localId, std::optional<QJsonObject> record);
 
-private:
+    // The membership stored under `localId` is the backend's `backendId`: kept under that id, synced.
     void keepUnderBackendId(
         const QString &localId, const QString &backendId, const QString &groupId, const QString &studentId);
-    void removeMembership(const QString &localId);
+    // The student's unsynced memberships of the group in `fromStatus` take `toStatus`, synced.
     void settleMemberships(
         const QString &groupId, const QString &studentId, const QString &fromStatus, const QString &toStatus);
+
+private:
+    void removeMembership(const QString &localId);
+    // The backend holds the student in the group already (an earlier send whose answer never
+    // came): the membership stored under `localId` is kept under the backend's row.
+    QCoro::Task<> keepUnderBackendsMembership(QString localId, QString groupId, QString studentId);
 
     AppDatabase &m_database;
 };
