@@ -17,6 +17,7 @@
 #include "features/payments/data/payment_send_attempts.h"
 #include "features/settings/data/settings_repository.h"
 #include "features/students/data/students_repository.h"
+#include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/service_locator.h"
@@ -41,7 +42,11 @@ QuickFeeCollectionBloc::QuickFeeCollectionBloc(PaymentRepository &payments, Sett
     , m_center(center)
     , m_setup(std::move(setup))
 {
-    on<LoadQuickDesk>([this](LoadQuickDesk) { return _load(); });
+    on<LoadQuickDesk>([this](LoadQuickDesk event) {
+        if (event.readsAgain)
+            m_payments.markListStale();
+        return _load();
+    });
     on<ChooseQuickPrice>([this](ChooseQuickPrice event) -> QCoro::Task<> {
         if (event.index >= 0 && event.index < state().coursePrices.size())
             emitChanged([&](QuickFeeCollectionState &next) {
@@ -70,9 +75,11 @@ QuickFeeCollectionBloc::QuickFeeCollectionBloc(PaymentRepository &payments, Sett
     on<DropAwaitingPayment>(
         [this](DropAwaitingPayment event) { return _dropAwaiting(std::move(event.paymentId)); });
     // A sync run may find that a payment it sent waits for the user: the desk shows it at once.
-    if (ServiceLocator::instance().isRegistered<SyncService>())
-        connect(ServiceLocator::instance().get<SyncService>().get(), &ChangeNotifier::changed, this,
-            &QuickFeeCollectionBloc::_refreshAwaiting);
+    if (ServiceLocator::instance().isRegistered<SyncService>()) {
+        SyncService *sync = ServiceLocator::instance().get<SyncService>().get();
+        connect(sync, &ChangeNotifier::changed, this, &QuickFeeCollectionBloc::_refreshAwaiting);
+        connect(sync, &SyncService::runFinished, this, &QuickFeeCollectionBloc::_followSync);
+    }
     connect(&PaymentSendAttempts::undecidedChanged(), &ChangeNotifier::changed, this,
         &QuickFeeCollectionBloc::_refreshAwaiting);
 }
@@ -89,6 +96,14 @@ void QuickFeeCollectionBloc::_refreshAwaiting()
                 [&](const Payment &waiting) { return waiting.id == payment.id; });
         });
     });
+}
+
+void QuickFeeCollectionBloc::_followSync()
+{
+    // Nothing shown yet (the desk loads it itself), or nothing moved.
+    if (isClosed() || m_todayGeneration == 0 || m_payments.hasFreshList())
+        return;
+    Async::start(_loadTodayPayments());
 }
 
 double QuickFeeCollectionBloc::todayTotal() const
@@ -172,6 +187,7 @@ QCoro::Task<> QuickFeeCollectionBloc::_load()
 QCoro::Task<> QuickFeeCollectionBloc::_loadTodayPayments()
 {
     QPointer<QuickFeeCollectionBloc> alive(this);
+    const int generation = ++m_todayGeneration;
     // A role that may take fees but not open the centre's payments (a coordinator) sees no takings.
     const bool showsTakings = RoleAccess::mayOpen(m_center.role(), QStringLiteral("/payments"));
     QList<Payment> payments;
@@ -183,7 +199,7 @@ QCoro::Task<> QuickFeeCollectionBloc::_loadTodayPayments()
             QStringLiteral("Error loading today payments: ") + errorText(std::current_exception()));
         co_return;
     }
-    if (!alive)
+    if (!alive || generation != m_todayGeneration)
         co_return;
     const QList<Payment> awaiting = m_payments.paymentsAwaitingDecision();
     // A payment waiting for the user's say is listed apart and is not money taken until it is sent.

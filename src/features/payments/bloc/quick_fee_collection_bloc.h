@@ -63,6 +63,8 @@ private:
     QCoro::Task<> _sendAwaiting(QString paymentId);
     QCoro::Task<> _dropAwaiting(QString paymentId);
     void _refreshAwaiting();
+    // After a sync run that moved payments (the kept list is no longer fresh): today's log again.
+    void _followSync();
 
     PaymentRepository &m_payments;
     SettingsRepository &m_settings;
@@ -71,5 +73,7 @@ private:
     const QuickDeskSetup m_setup;
     // Only the newest load may change the desk.
     int m_loadGeneration = 0;
+    // Only the newest read of today's payments may change the log.
+    int m_todayGeneration = 0;
     bool m_pickerOpening = false;
 };

@@ -10,6 +10,9 @@
 // Reads the prices, the preselected student and today's log again.
 struct LoadQuickDesk
 {
+    // The user asked for the figures again: today's payments come from the backend, not the list
+    // kept from an earlier read.
+    bool readsAgain = false;
 };
 
 // The price at this place of the list becomes the selected one.

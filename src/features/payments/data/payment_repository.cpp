@@ -79,8 +79,7 @@ PaymentRepository::~PaymentRepository()
 QCoro::Task<QList<Payment>> PaymentRepository::getPayments()
 {
     const std::shared_ptr<bool> alive = m_alive;
-    const std::optional<QDateTime> cachedAt = m_local.getLastCacheTime();
-    if (cachedAt && cachedAt->msecsTo(Clock::instance().now()) < cacheLifetimeMs) {
+    if (hasFreshList()) {
         const QList<Payment> cached = co_await m_local.getPaymentsOffThread();
         if (!cached.isEmpty() || !*alive) {
             Console::print(QStringLiteral("⚡ [PaymentRepo] Returning cached data (%1)").arg(cached.size()));
@@ -118,6 +117,17 @@ QCoro::Task<QList<Payment>> PaymentRepository::getPayments()
     if (!*alive)
         co_return local;
     co_return _withLocalRows(local, std::nullopt);
+}
+
+void PaymentRepository::markListStale()
+{
+    m_local.markStale();
+}
+
+bool PaymentRepository::hasFreshList() const
+{
+    const std::optional<QDateTime> cachedAt = m_local.getLastCacheTime();
+    return cachedAt && cachedAt->msecsTo(Clock::instance().now()) < cacheLifetimeMs;
 }
 
 QList<Payment> PaymentRepository::_withLocalRows(

@@ -64,6 +64,10 @@ public:
     // the new cache. Offline, or when the read fails, the cache with the local rows it lacks (those
     // the sync pulled and the unsent ones) in front.
     QCoro::Task<QList<Payment>> getPayments();
+    // The next getPayments() reads the backend (when online), not the list kept from an earlier read.
+    void markListStale();
+    // Whether getPayments() would answer from the list kept from an earlier read.
+    bool hasFreshList() const;
     // Online the backend's list of the student with the student's own unsynced payments and
     // charges in front; offline, or when the backend cannot be reached, the student's cached
     // payments with the student's local rows they lack.

@@ -16,6 +16,7 @@
 #include "features/payments/data/payment_booking.h"
 #include "features/payments/data/payment_local_mapper.h"
 #include "features/payments/data/payment_send_attempts.h"
+#include "features/payments/data/payments_local_source.h"
 #include "features/payments/data/payments_remote_source.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -140,6 +141,8 @@ QCoro::Task<> PaymentsSync::push(SyncService &engine, QString id, std::optional<
             co_await booking.send(payment);
     }
     SyncedRows::markSynced(db.payments(), Payments::id, id);
+    // The list kept from the last read lacks the payment as the backend keeps it.
+    PaymentsLocalSource().markStale();
 }
 
 QCoro::Task<bool> PaymentsSync::pull(SyncService &engine, QString centerId)
@@ -168,6 +171,9 @@ QCoro::Task<bool> PaymentsSync::pull(SyncService &engine, QString centerId)
             Console::print(QStringLiteral("Error in _pullPayments: ") + BackendRequests::currentError());
             co_return false;
         }
+        // Other desks' payments may have come since the list kept from the last read: the next
+        // read of the list asks the backend.
+        PaymentsLocalSource().markStale();
     }
     co_return pulled;
 }

@@ -6,6 +6,7 @@
 #include "core/l10n/app_strings.h"
 #include "core/offline/center_cache_keys.h"
 #include "core/providers/center_provider.h"
+#include "core/sync/sync_pull.h"
 #include "features/payments/data/payment_repository.h"
 #include "features/payments/data/payments_local_source.h"
 #include "features/payments/data/payments_sync.h"
@@ -350,6 +351,27 @@ TEST_F(QuickFeeCollectionBlocTest, OfflineWithItsCacheEmptiedTheDeskCountsThePul
     EXPECT_EQ(amounts, (QList<double> { 100, 150, 200 })) << "yesterday's left out, each of today's once";
     EXPECT_EQ(offlineDesk->todayTotal(), 450);
     TestEnvironment::setOnline(true);
+}
+
+// Other desks take fees while this one shows the day: the refresh button, and a sync run that
+// brought their payments, put the day's total at the backend's at once, not when the list kept
+// from the desk's last read has grown old.
+TEST_F(QuickFeeCollectionBlocTest, TheDaysTotalFollowsOtherDesksOnTheRefreshAndAfterASyncRun)
+{
+    PaymentsSync::registerWith(sync->tables());
+    sync->addStage(std::make_shared<SyncPull>());
+    addBackendPayment("s1", 120, Clock::instance().now().addSecs(-600));
+    const auto bloc = openDesk();
+    ASSERT_EQ(bloc->todayTotal(), 120);
+
+    addBackendPayment("s2", 80, Clock::instance().now().addSecs(-60));
+    bloc->add(LoadQuickDesk { .readsAgain = true });
+    waitFor([&] { return bloc->todayTotal() == 200; });
+
+    addBackendPayment("s2", 50, Clock::instance().now());
+    await(sync->syncAll());
+    waitFor([&] { return bloc->todayTotal() == 250; });
+    EXPECT_EQ(bloc->state().todayPayments.size(), 3);
 }
 
 // A fee held for the user's say is shown apart, named, and is not money taken until it is sent.

@@ -136,7 +136,8 @@ QWidget *QuickFeeCollectionScreen::buildHeader()
     refresh->setAutoRaise(true);
     refresh->setIconSize(QSize(22, 22));
     refresh->setIcon(AppIcons::icon(AppIcon::refresh, ToneColors::of(Tone::grey).strong));
-    connect(refresh, &QToolButton::clicked, this, [this] { m_bloc.add(LoadQuickDesk {}); });
+    connect(
+        refresh, &QToolButton::clicked, this, [this] { m_bloc.add(LoadQuickDesk { .readsAgain = true }); });
     row->addWidget(refresh);
     return header;
 }
@@ -303,7 +304,7 @@ QWidget *QuickFeeCollectionScreen::errorView(const QString &message)
     auto *retry = new AppButton(QStringLiteral("إعادة المحاولة"));
     retry->setObjectName(QStringLiteral("retryButton"));
     retry->setIcon(AppIcons::icon(AppIcon::refresh, Qt::white));
-    connect(retry, &AppButton::clicked, this, [this] { m_bloc.add(LoadQuickDesk {}); });
+    connect(retry, &AppButton::clicked, this, [this] { m_bloc.add(LoadQuickDesk { .readsAgain = true }); });
     column->addWidget(retry, 0, Qt::AlignCenter);
     column->addStretch(1);
     return view;
