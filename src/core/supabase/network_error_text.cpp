@@ -54,3 +54,8 @@ QNetworkReply::NetworkError NetworkErrorText::kindOf(const QString &text)
     }
     return QNetworkReply::NoError;
 }
+
+bool NetworkErrorText::isAnswerLost(QNetworkReply::NetworkError error)
+{
+    return error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::ContentReSendError;
+}

@@ -15,4 +15,8 @@ QString describe(QNetworkReply::NetworkError error, const QString &host);
 // origin.
 QNetworkReply::NetworkError kindOf(const QString &text);
 
+// Whether the backend closed the connection after it took the request: the backend was met and
+// its answer lost (not a sign of being offline).
+bool isAnswerLost(QNetworkReply::NetworkError error);
+
 } // namespace NetworkErrorText

@@ -160,11 +160,14 @@ QCoro::Task<HttpResponse> SupabaseHttp::send(
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
-        const QString failure = NetworkErrorText::describe(reply->error(), request.url.host());
-        // An abort here (the client closing) says nothing of the backend.
-        if (reply->error() != QNetworkReply::OperationCanceledError)
+        const QNetworkReply::NetworkError error = reply->error();
+        const QString failure = NetworkErrorText::describe(error, request.url.host());
+        // A connection the backend closed after taking the request met the backend: its answer
+        // was lost, the backend was reached (the next request tells whether it still is). An abort
+        // here (the client closing) says nothing of it either.
+        if (!NetworkErrorText::isAnswerLost(error) && error != QNetworkReply::OperationCanceledError)
             reachability.reportUnreachable(failure);
-        throw SupabaseNetworkException(failure, requestMayHaveLeft(reply->error()));
+        throw SupabaseNetworkException(failure, requestMayHaveLeft(error));
     }
     // A gateway's 502, 503 and 504 say that the backend behind it could not be reached.
     if (const int code = status.toInt(); code == 502 || code == 503 || code == 504)

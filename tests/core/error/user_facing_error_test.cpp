@@ -7,6 +7,7 @@
 #include "core/database/database_exception.h"
 #include "core/error/message_exception.h"
 #include "core/l10n/app_strings.h"
+#include "core/monitoring/app_logger.h"
 #include "core/supabase/supabase_exceptions.h"
 #include "platform/async.h"
 
@@ -35,9 +36,26 @@ TEST(UserFacingError, SaysEachKindOfFailureInTheProgramsWords)
             std::make_exception_ptr(
                 PostgrestException("The backend's answer could not be read", {}, {}, {}, 200)),
             QStringLiteral("تعذّرت قراءة رد الخادم"), true },
-        { "a refusal the backend explained",
+        { "an answer cut off after the request was taken",
+            std::make_exception_ptr(SupabaseNetworkException(
+                "ClientException: Connection closed before full header was received", true)),
+            QStringLiteral("انقطع الاتصال قبل أن يصل رد الخادم"), true },
+        { "a duplicate the backend refused in its own Arabic",
             std::make_exception_ptr(PostgrestException("رقم الهاتف مسجل مسبقاً", "23505", {}, {}, 409)),
-            QStringLiteral("رقم الهاتف مسجل مسبقاً") },
+            QStringLiteral("هذا مسجَّل من قبل: على الخادم سجل بالقيمة نفسها.") },
+        { "a duplicate the backend refused in English",
+            std::make_exception_ptr(
+                PostgrestException("duplicate key value violates unique constraint \"students_phone_key\"",
+                    "23505", {}, {}, 409)),
+            QStringLiteral("هذا مسجَّل من قبل: على الخادم سجل بالقيمة نفسها.") },
+        { "a row-level security refusal",
+            std::make_exception_ptr(PostgrestException(
+                "new row violates row-level security policy for table \"expenses\"", "42501", {}, {}, 403)),
+            QStringLiteral("ليست لديك صلاحية لهذا الإجراء.") },
+        { "a refusal of a server function",
+            std::make_exception_ptr(
+                PostgrestException("Amount exceeds the remaining balance", "P0001", {}, {}, 400)),
+            QStringLiteral("رفض الخادم هذا الطلب، وسببه مكتوب في سجل النظام.") },
         { "the program's own message", std::make_exception_ptr(MessageException("السنتر غير معرف")),
             QStringLiteral("السنتر غير معرف") },
         { "the program's message around a raw text",
@@ -60,5 +78,34 @@ TEST(UserFacingError, SaysEachKindOfFailureInTheProgramsWords)
             EXPECT_EQ(shown, c.shown);
         EXPECT_FALSE(UserFacingError::isRaw(shown)) << shown.toStdString();
         EXPECT_FALSE(shown.contains(u"boom")) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(u"violates")) << shown.toStdString();
     }
+}
+
+// The backend's own words of a refusal are not lost: the log keeps them, whatever their language.
+TEST(UserFacingError, KeepsTheBackendsOwnWordsOfARefusalInTheLog)
+{
+    AppLogger::clearLogs();
+    const QString shown = UserFacingError::text(std::make_exception_ptr(PostgrestException(
+        "new row violates row-level security policy for table \"expenses\"", "42501", {}, {}, 403)));
+    EXPECT_EQ(shown, QStringLiteral("ليست لديك صلاحية لهذا الإجراء."));
+    bool logged = false;
+    for (const LogEntry &entry : AppLogger::getAllLogs())
+        logged = logged || entry.message.contains(u"new row violates row-level security policy");
+    EXPECT_TRUE(logged);
+}
+
+// In English the same failures read in English.
+TEST(UserFacingError, SpeaksTheLanguageShown)
+{
+    const QLocale previous = AppStrings::currentLocale();
+    AppStrings::setCurrentLocale(QLocale(QLocale::English));
+    EXPECT_EQ(UserFacingError::text(
+                  std::make_exception_ptr(PostgrestException("رقم الهاتف مسجل مسبقاً", "23505", {}, {}, 409))),
+        QStringLiteral("This is already recorded: the server holds a record with the same value."));
+    EXPECT_TRUE(
+        UserFacingError::text(std::make_exception_ptr(SupabaseNetworkException(
+                                  "ClientException: Connection closed before full header was received")))
+            .startsWith(u"The connection was cut before the server's answer arrived."));
+    AppStrings::setCurrentLocale(previous);
 }

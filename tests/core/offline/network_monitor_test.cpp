@@ -273,6 +273,12 @@ TEST(NetworkMonitor, TheBackendsOwnAnswersDecideAtOnce)
     ask();
     EXPECT_TRUE(monitor.isOnline());
 
+    // An answer lost after the backend took the request met the backend: no sign of being offline.
+    fake.failAfterWork("GET", "/rest/v1/centers", 0, 2);
+    EXPECT_THROW(ask(), SupabaseNetworkException);
+    EXPECT_TRUE(monitor.isOnline());
+    fake.clearRouteRules();
+
     // The backend is gone while the name still resolves: offline with the first failed request.
     TestEnvironment::hostLookup().answerOnline();
     EXPECT_TRUE(await(monitor.checkConnection()));

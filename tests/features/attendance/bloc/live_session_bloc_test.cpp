@@ -245,8 +245,8 @@ TEST_F(LiveSessionBlocTest, EndingSucceedsOnceOrSaysWhyAndKeepsTheSessionOpen)
         QString why;
         QStringList ended;
     } cases[] = {
-        { "the backend refuses", true, false, QString("Session already closed"), "Session already closed",
-            { "s1" } },
+        { "the backend refuses", true, false, QString("Session already closed"),
+            "رفض الخادم هذا الطلب، وسببه مكتوب في سجل النظام.", { "s1" } },
         { "offline", false, false, std::nullopt, "يجب توفر اتصال بالإنترنت لتعديل البيانات", {} },
         { "no session was started", true, true, std::nullopt, "لا توجد جلسة نشطة", {} },
     };

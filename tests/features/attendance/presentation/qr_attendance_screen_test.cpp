@@ -149,7 +149,10 @@ TEST_F(LiveSessionTest, AFailedEndSaysWhyAndStaysOpen)
     click("endSessionButton");
     answerEndQuestion(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return snackBarText().startsWith("فشل: "); }, 5000));
-    EXPECT_TRUE(snackBarText().contains("Session already closed"));
+    EXPECT_TRUE(snackBarText().contains("رفض الخادم هذا الطلب، وسببه مكتوب في سجل النظام."))
+        << snackBarText().toStdString();
+    EXPECT_FALSE(snackBarText().contains("Session already closed"))
+        << "the backend's own words go to the log";
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     EXPECT_FALSE(page.isNull());

@@ -126,7 +126,8 @@ TEST_F(SmartSessionTest, EndingAsksFirstAndReportsAFailure)
     click("endSessionButton");
     answerEndQuestion(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return snackBarText().startsWith("فشل: "); }, 5000));
-    EXPECT_TRUE(snackBarText().contains("Session already closed"));
+    EXPECT_TRUE(snackBarText().contains("رفض الخادم هذا الطلب، وسببه مكتوب في سجل النظام."))
+        << snackBarText().toStdString();
     EXPECT_FALSE(page.isNull());
 
     endError.reset();

@@ -295,7 +295,8 @@ TEST_F(GroupDetailsBlocTest, ASlotChangeSavesTheWholeGroupAndTellsItsOutcome)
         EXPECT_EQ(notices[0].kind, c.told.kind);
         EXPECT_TRUE(notices[0].message.startsWith(c.told.message)) << qPrintable(notices[0].message);
         if (c.refused) {
-            EXPECT_TRUE(notices[0].message.contains("permission denied"));
+            EXPECT_TRUE(notices[0].message.endsWith("ليست لديك صلاحية لهذا الإجراء."))
+                << qPrintable(notices[0].message);
         }
         EXPECT_EQ(slotStarts(), c.startsAfter);
         EXPECT_EQ(queued().size() > queuedBefore, c.queuedAfter);
@@ -457,7 +458,8 @@ TEST_F(GroupDetailsBlocTest, DeletingTheGroupTellsItsOutcome)
     sendAndWait(DeleteDetailedGroup {}, [this] { return !notices.isEmpty(); });
     EXPECT_EQ(notices[0].kind, GroupDetailsNotice::deleteFailed);
     EXPECT_TRUE(notices[0].message.startsWith("فشل حذف المجموعة: ")) << qPrintable(notices[0].message);
-    EXPECT_TRUE(notices[0].message.contains("group has invoices"));
+    EXPECT_TRUE(notices[0].message.endsWith("رفض الخادم هذا الطلب، وسببه مكتوب في سجل النظام."))
+        << qPrintable(notices[0].message);
 
     notices.clear();
     sendAndWait(DeleteDetailedGroup {}, [this] { return !notices.isEmpty(); });

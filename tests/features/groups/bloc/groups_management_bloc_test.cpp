@@ -177,7 +177,8 @@ TEST_F(GroupsManagementBlocTest, ADeletionTellsItsOutcomeAndOnlyASuccessReloadsA
         EXPECT_EQ(notices[0].kind, c.told.kind);
         EXPECT_TRUE(notices[0].message.startsWith(c.told.message)) << qPrintable(notices[0].message);
         if (c.refused) {
-            EXPECT_TRUE(notices[0].message.contains("group has payments")) << qPrintable(notices[0].message);
+            EXPECT_TRUE(notices[0].message.endsWith("رفض الخادم هذا الطلب، وسببه مكتوب في سجل النظام."))
+                << qPrintable(notices[0].message);
         }
         EXPECT_EQ(groupReads(), c.readsAfter);
         EXPECT_EQ(recounted(), c.recountedAfter);

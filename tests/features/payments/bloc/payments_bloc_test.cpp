@@ -213,7 +213,7 @@ TEST_F(PaymentsBlocTest, AFailedRecordSaysSoAndChangesNothing)
         QJsonObject { { "code", "42501" }, { "message", "not allowed" } });
     addAndSettle(RecordPayment { "p1", "s1", 100, PaymentMethod::cash });
     EXPECT_TRUE(bloc.state().errorMessage->startsWith("فشل تسجيل الدفعة: "));
-    EXPECT_TRUE(bloc.state().errorMessage->contains("not allowed"))
+    EXPECT_TRUE(bloc.state().errorMessage->endsWith("ليست لديك صلاحية لهذا الإجراء."))
         << "a second failure with its own text is shown";
     EXPECT_EQ(cached("p1")->status, PaymentStatus::partial);
     EXPECT_EQ(paymentsCache.getPayments().size(), 1);

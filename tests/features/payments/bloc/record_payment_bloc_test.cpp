@@ -134,7 +134,8 @@ TEST_F(RecordPaymentBlocTest, RecordsOnlineOfflineOrTellsTheRefusal)
         EXPECT_EQ(notices[0].kind, c.told.kind);
         EXPECT_TRUE(notices[0].message.startsWith(c.told.message)) << qPrintable(notices[0].message);
         if (c.refused)
-            EXPECT_TRUE(notices[0].message.contains("closed month")) << qPrintable(notices[0].message);
+            EXPECT_TRUE(notices[0].message.endsWith("ليست لديك صلاحية لهذا الإجراء."))
+                << qPrintable(notices[0].message);
         EXPECT_EQ(queued().size(), c.queuedAfter);
     }
     EXPECT_EQ(fake.table("invoice_payments").count(), 1) << "only the online payment reached the backend";

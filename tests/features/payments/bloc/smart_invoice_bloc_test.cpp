@@ -101,7 +101,7 @@ TEST_F(SmartInvoiceBlocTest, APaymentIsToldAsItEndedAndTheInvoiceIsReadAgainOnly
     {
         const char *name;
         std::function<void()> arrange;
-        // The notice's start and a part of it (the backend's words).
+        // The notice's start and a part of it (the program's words for the backend's refusal).
         Notice told;
         QString detail;
         int paymentsStored;
@@ -112,7 +112,8 @@ TEST_F(SmartInvoiceBlocTest, APaymentIsToldAsItEndedAndTheInvoiceIsReadAgainOnly
                 fake.failRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 400,
                     QJsonObject { { "code", "P0001" }, { "message", "Invoice is closed" } }, 1);
             },
-            { "فشل تسجيل الدفعة: ", InvoiceNoticeKind::failure }, "Invoice is closed", 1 },
+            { "فشل تسجيل الدفعة: ", InvoiceNoticeKind::failure },
+            "رفض الخادم هذا الطلب، وسببه مكتوب في سجل النظام.", 1 },
         { "offline", [] { TestEnvironment::setOnline(false); },
             { "فشل تسجيل الدفعة: " + offline, InvoiceNoticeKind::failure }, {}, 1 },
     };

@@ -199,7 +199,8 @@ TEST_F(RecordPaymentTest, TheOnlyItemStaysAndARefusedRecordingKeepsTheForm)
     in<QAbstractButton>(form(), "payNowButton")->click();
     drive([this] { return snackBarKind() == SnackBarKind::failure; });
     EXPECT_TRUE(snackBarText().startsWith("خطأ: ")) << qPrintable(snackBarText());
-    EXPECT_TRUE(snackBarText().contains("الفاتورة مغلقة")) << qPrintable(snackBarText());
+    EXPECT_TRUE(snackBarText().endsWith("رفض الخادم هذا الطلب، وسببه مكتوب في سجل النظام."))
+        << qPrintable(snackBarText());
     EXPECT_TRUE(onInvoicePage());
     ASSERT_TRUE(form()->selectedStudent());
     EXPECT_EQ(form()->items().first().amount, 70);

@@ -215,7 +215,7 @@ TEST_F(ScheduleBlocTest, ANewGroupGetsTheSlotAndTheReloadAsksTheBackend)
     EXPECT_TRUE(idsOf(bloc.state().sessions).contains("c1"));
 }
 
-TEST_F(ScheduleBlocTest, ARefusedAddEndsInFailureWithTheBackendsText)
+TEST_F(ScheduleBlocTest, ARefusedAddEndsInFailureSayingWhatKindOfRefusal)
 {
     setOnline(true);
     loadOneSlot();
@@ -227,7 +227,8 @@ TEST_F(ScheduleBlocTest, ARefusedAddEndsInFailureWithTheBackendsText)
 
     EXPECT_EQ(statuses(), (QList<ScheduleStatus> { loading, failure }));
     ASSERT_TRUE(bloc.state().errorMessage);
-    EXPECT_TRUE(bloc.state().errorMessage->contains("permission denied for table schedules"));
+    EXPECT_TRUE(bloc.state().errorMessage->contains("ليست لديك صلاحية لهذا الإجراء."))
+        << qPrintable(*bloc.state().errorMessage);
     EXPECT_EQ(idsOf(bloc.state().sessions), QStringList { "e1" });
     EXPECT_TRUE(queued().isEmpty());
 }

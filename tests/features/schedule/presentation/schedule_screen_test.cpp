@@ -262,7 +262,7 @@ TEST_F(ScheduleScreenView, DeleteAsksNothingAndReportsOnlyWhatHappened)
     settle(SnackBar::defaultDurationMs);
     const QStringList after = snackBarsShown().mid(before);
     ASSERT_EQ(after.size(), 1) << qPrintable(after.join(" | "));
-    EXPECT_TRUE(after.first().contains("permission denied for table schedules"));
+    EXPECT_TRUE(after.first().endsWith("ليست لديك صلاحية لهذا الإجراء.")) << qPrintable(after.first());
     EXPECT_TRUE(backendSlot("s2"));
     EXPECT_EQ(subjectsIn(1, "10:00"), QStringList { "s2" });
 }

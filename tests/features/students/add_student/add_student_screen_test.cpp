@@ -278,13 +278,13 @@ INSTANTIATE_TEST_SUITE_P(Endings, AddStudentSaveEndingTest,
         SaveEnding { "KeptHereWhenTheBackendCannotBeReached",
             [](FakeBackend &f) { f.failRoute("POST", "/rest/v1/students", 503); },
             "تم حفظ الطالب على هذا الجهاز", true },
-        SaveEnding { "RefusedWithTheBackendsReason",
+        SaveEnding { "RefusedAsNotPermitted",
             [](FakeBackend &f) {
                 f.failRoute("POST", "/rest/v1/students", 403,
                     QJsonObject {
                         { "code", "42501" }, { "message", "permission denied for table students" } });
             },
-            "خطأ في حفظ البيانات: ", false, "permission denied for table students" },
+            "خطأ في حفظ البيانات: ", false, "ليست لديك صلاحية لهذا الإجراء." },
         SaveEnding { "FailedOnAnAnswerThatIsNone",
             [](FakeBackend &f) {
                 f.answerWithText("POST", "/rest/v1/students", 200, "<html><body>Welcome</body></html>");

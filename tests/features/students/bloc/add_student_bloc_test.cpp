@@ -204,7 +204,8 @@ TEST_F(AddStudentBlocTest, AnAddTheBackendRefusesGoesBackToTheFormWithItsText)
     EXPECT_EQ(steps, (QList<AddStudentStep> { editing, saving, editing }));
     EXPECT_TRUE(notices[0].isFailure);
     EXPECT_TRUE(notices[0].message.startsWith("خطأ في حفظ البيانات: ")) << qPrintable(notices[0].message);
-    EXPECT_TRUE(notices[0].message.contains("permission denied for table students"));
+    EXPECT_TRUE(notices[0].message.endsWith("ليست لديك صلاحية لهذا الإجراء."))
+        << qPrintable(notices[0].message);
     EXPECT_EQ(console.linesStartingWith("[STUDENT_FLOW] ❌ خطأ في عملية الحفظ: ").size(), 1);
     EXPECT_FALSE(bloc->state().codes);
     EXPECT_TRUE(fake.table("student_courses").count() == 0) << "nothing is placed";

@@ -109,13 +109,14 @@ TEST_F(StudentDetailsBlocTest, ReadsEverythingAndAFailedLoadIsToldWithWhatWasRea
     ASSERT_EQ(loaded.payments.size(), 1);
     EXPECT_DOUBLE_EQ(loaded.payments[0].amount, 200);
 
-    // A refusal: the backend's own words are shown (a failure on the way would leave the kept copy).
+    // A refusal, told in the program's words (a failure on the way would leave the kept copy).
     fake.failRoute("GET", "/rest/v1/student_enrollments", 400, QJsonObject { { "message", "boom" } }, 1);
     load();
     const StudentDetailsState failed = bloc.state();
     ASSERT_TRUE(failed.error) << "a failure is shown as one";
     EXPECT_TRUE(failed.error->startsWith("فشل تحميل بيانات الطالب: ")) << qPrintable(*failed.error);
-    EXPECT_TRUE(failed.error->contains("boom")) << qPrintable(*failed.error);
+    EXPECT_TRUE(failed.error->endsWith("رفض الخادم هذا الطلب، وسببه مكتوب في سجل النظام."))
+        << qPrintable(*failed.error);
     EXPECT_EQ(failed.student, loaded.student) << "what was read before stays";
     EXPECT_EQ(console.linesStartingWith("Error loading student details: ").size(), 1);
 
@@ -190,7 +191,7 @@ TEST_F(StudentDetailsBlocTest, ARefusedOrOfflineSaveAndAFailedReadOfTheSubjects)
     ASSERT_TRUE(QTest::qWaitFor([this] { return !notices.isEmpty(); }, 5000));
     EXPECT_TRUE(notices[0].second);
     EXPECT_TRUE(notices[0].first.startsWith("فشل تحديث المواد: ")) << qPrintable(notices[0].first);
-    EXPECT_TRUE(notices[0].first.contains("permission denied")) << qPrintable(notices[0].first);
+    EXPECT_TRUE(notices[0].first.endsWith("ليست لديك صلاحية لهذا الإجراء.")) << qPrintable(notices[0].first);
     ASSERT_EQ(states.size(), 2);
     EXPECT_TRUE(states[0].isSavingSubjects);
     EXPECT_FALSE(states[1].isSavingSubjects);

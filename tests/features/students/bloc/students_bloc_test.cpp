@@ -325,7 +325,8 @@ TEST_F(StudentsBlocTest, AQuickEditShowsOnceTheBackendTookItAndReportsARefusal)
     bloc.add(UpdateStudent { broken });
     ASSERT_TRUE(QTest::qWaitFor([this] { return outcomes.size() == 2; }, 5000));
     ASSERT_TRUE(outcomes[1].error);
-    EXPECT_TRUE(outcomes[1].error->contains("phone is not valid")) << qPrintable(*outcomes[1].error);
+    EXPECT_TRUE(outcomes[1].error->endsWith("رفض الخادم بعض القيم المدخلة. راجعها وحاول مرة أخرى."))
+        << qPrintable(*outcomes[1].error);
     EXPECT_EQ(bloc.state().students.first().phone, omar.phone);
 }
 

@@ -334,7 +334,9 @@ TEST_F(StudentsScreenTest, AQuickEditShowsItsOutcomeAndRefusesABlankName)
     click("editSaveButton");
     EXPECT_EQ(shown("editStudentDialog"), nullptr);
     ASSERT_TRUE(drive([this] { return snackBarKind() == SnackBarKind::failure; }));
-    EXPECT_TRUE(snackBarText().contains("phone is not valid")) << qPrintable(snackBarText());
+    EXPECT_TRUE(
+        snackBarText().endsWith(QStringLiteral("رفض الخادم بعض القيم المدخلة. راجعها وحاول مرة أخرى.")))
+        << qPrintable(snackBarText());
     EXPECT_FALSE(snackBarsShown().contains(AppStrings::of().studentUpdated()))
         << "no success before the outcome";
     EXPECT_EQ(row("s1")->student().name, "Omar");
@@ -403,7 +405,8 @@ TEST_F(StudentsScreenTest, ADeletionShowsOnceTheBackendTookItAndRecountsTheCentr
     EXPECT_EQ(labelText("deleteStudentMessage"), QStringLiteral("هل أنت متأكد من حذف الطالب \"Omar\"?"));
     click("deleteConfirmButton");
     ASSERT_TRUE(drive([this] { return snackBarKind() == SnackBarKind::failure; }));
-    EXPECT_TRUE(snackBarText().contains("not allowed")) << qPrintable(snackBarText());
+    EXPECT_TRUE(snackBarText().endsWith(QStringLiteral("ليست لديك صلاحية لهذا الإجراء.")))
+        << qPrintable(snackBarText());
     EXPECT_FALSE(snackBarsShown().contains(QStringLiteral("تم حذف الطالب: Omar")));
     EXPECT_EQ(shownNames(), (QStringList { "Omar", "Ali" }));
 

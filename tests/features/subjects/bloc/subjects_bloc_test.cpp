@@ -115,7 +115,7 @@ TEST_F(SubjectsBlocTest, AnOfflineAddEndsInSuccessWithTheNewSubjectListed)
     EXPECT_EQ(queued()[0].recordId, bloc.state().subjects[0].id);
 }
 
-TEST_F(SubjectsBlocTest, ARefusedChangeShowsTheBackendsTextOnceAndIsNotFollowedByAReload)
+TEST_F(SubjectsBlocTest, ARefusedChangeIsToldOnceAndIsNotFollowedByAReload)
 {
     setOnline(true);
     addBackendCourse("math", "Math");
@@ -127,7 +127,8 @@ TEST_F(SubjectsBlocTest, ARefusedChangeShowsTheBackendsTextOnceAndIsNotFollowedB
     bloc.add(AddSubject { subject("s2", "Physics") });
     ASSERT_TRUE(reachStates(3));
     EXPECT_EQ(bloc.state().status, failure);
-    EXPECT_TRUE(bloc.state().errorMessage->contains("permission denied for table courses"));
+    EXPECT_TRUE(bloc.state().errorMessage->endsWith("ليست لديك صلاحية لهذا الإجراء."))
+        << qPrintable(*bloc.state().errorMessage);
     EXPECT_EQ(idsOf(bloc.state().subjects), (QStringList { "math" }));
 
     bloc.add(AddSubject { subject("s2", "Physics") });

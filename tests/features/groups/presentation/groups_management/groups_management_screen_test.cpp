@@ -299,7 +299,8 @@ TEST_F(GroupsScreenFlow, DeleteAsksThenDeletesReloadsRecountsOrShowsTheError)
     chooseFromMenu(card("Algebra"), "deleteAction");
     click("confirmDeleteButton");
     drive([this] { return snackBarText().startsWith(QStringLiteral("خطأ: ")); });
-    EXPECT_TRUE(snackBarText().contains("group has payments")) << qPrintable(snackBarText());
+    EXPECT_TRUE(snackBarText().endsWith("رفض الخادم هذا الطلب، وسببه مكتوب في سجل النظام."))
+        << qPrintable(snackBarText());
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
     settle();
     EXPECT_TRUE(groupReads().isEmpty());

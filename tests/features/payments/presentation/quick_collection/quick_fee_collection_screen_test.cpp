@@ -336,7 +336,8 @@ TEST_F(QuickDeskFlow, ARecordTheBackendRefusesKeepsTheStudentAndTheFields)
     tap(sessionCard());
     EXPECT_TRUE(snackBarText().startsWith(QStringLiteral("خطأ في حفظ المعاملة: ")))
         << qPrintable(snackBarText());
-    EXPECT_TRUE(snackBarText().contains("Invoice is closed"));
+    EXPECT_TRUE(snackBarText().endsWith(QStringLiteral("رفض الخادم هذا الطلب، وسببه مكتوب في سجل النظام.")))
+        << qPrintable(snackBarText());
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
     ASSERT_TRUE(desk()->selectedStudent());
     EXPECT_EQ(find<QLineEdit>("amountField")->text(), "150");

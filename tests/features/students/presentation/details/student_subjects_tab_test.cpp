@@ -134,7 +134,8 @@ TEST_F(StudentSubjectsTabTest, AFailedSaveShowsItsErrorAndKeepsTheRows)
     drive([this] { return snackBarKind() == SnackBarKind::failure; });
     EXPECT_TRUE(snackBarText().startsWith(QStringLiteral("فشل تحديث المواد: ")))
         << qPrintable(snackBarText());
-    EXPECT_TRUE(snackBarText().contains(QStringLiteral("permission denied")));
+    EXPECT_TRUE(snackBarText().endsWith(QStringLiteral("ليست لديك صلاحية لهذا الإجراء.")))
+        << qPrintable(snackBarText());
     EXPECT_EQ(text("subjectsHeading"), QStringLiteral("المواد المسجلة (1)"));
     EXPECT_FALSE(tab()->isSaving());
     EXPECT_TRUE(find<QWidget>("manageSubjectsButton")->isEnabled());

@@ -145,7 +145,8 @@ TEST_F(InvoicePaymentsTest, ARefusedPaymentShowsItsFailureAndNeverSuccess)
     waitUntilLoaded();
     EXPECT_TRUE(snackBarText().startsWith(QStringLiteral("فشل تسجيل الدفعة: ")))
         << qPrintable(snackBarText());
-    EXPECT_TRUE(snackBarText().contains("invoice is closed"));
+    EXPECT_TRUE(snackBarText().endsWith(QStringLiteral("رفض الخادم هذا الطلب، وسببه مكتوب في سجل النظام.")))
+        << qPrintable(snackBarText());
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
     EXPECT_TRUE(snackBarsShown().filter(QStringLiteral("بنجاح")).isEmpty());
     EXPECT_TRUE(shown("invoiceCard")) << "the page comes back";
