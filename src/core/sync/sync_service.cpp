@@ -402,6 +402,11 @@ void SyncService::followUpRun()
     }
     if (m_status != SyncStatus::Failed || unsyncedChanges().isEmpty())
         return;
+    scheduleRetry();
+}
+
+void SyncService::scheduleRetry()
+{
     m_retryDelayMs = m_retryDelayMs == 0 ? firstRetryMs : std::min(m_retryDelayMs * 2, longestRetryMs);
     Console::print(QStringLiteral("🔁 [SyncService] Changes still wait: trying again in %1 s")
                        .arg(m_retryDelayMs / 1000));

@@ -178,6 +178,8 @@ private:
     // After a run: another one at once when changes came in meanwhile, and one shortly after a
     // failed run that left changes waiting, sooner than the periodic run.
     void followUpRun();
+    // A run after the next delay: 5 seconds, then twice as long each time, 30 seconds at most.
+    void scheduleRetry();
     void onRetryTick();
     QCoro::Task<> reactToReconnect();
     void _startPeriodicSync();
