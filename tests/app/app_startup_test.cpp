@@ -333,7 +333,8 @@ TEST_F(BackendStartupTest, AFailedUpdateIsToldInTheWindowOnceTheShellShows)
         << "nothing was told";
 
     const SnackBar *bar = SnackBar::current(startup.window());
-    EXPECT_EQ(bar->text(), UpdateRollbackDetected::defaultMessage);
+    EXPECT_EQ(bar->text(),
+        "فشل تشغيل الإصدار الجديد على هذا الجهاز، فأُعيد الإصدار السابق. التفاصيل في سجلات النظام.");
     EXPECT_EQ(bar->kind(), SnackBarKind::failure);
     EXPECT_EQ(startup.app()->scope().updateCubit().state(), UpdateState(UpdateRollbackDetected {}))
         << "no check replaces the failure";

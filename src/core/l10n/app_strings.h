@@ -320,6 +320,15 @@ public:
     {
         return pick(u"خطأ أثناء تثبيت التحديث", u"An error occurred while installing the update");
     }
+    // An installed release whose program did not start here: the previous one was put back at the
+    // next start, and the updater's steps are in the system logs.
+    QString updateRolledBack() const
+    {
+        return pick(
+            u"فشل تشغيل الإصدار الجديد على هذا الجهاز، فأُعيد الإصدار السابق. التفاصيل في سجلات النظام.",
+            u"The new version failed to start on this computer, so the previous version was put back. The "
+            u"details are in the system logs.");
+    }
     QString updateReasonInvalidRelease() const
     {
         return pick(u"بيانات الإصدار المنشور غير صالحة", u"The published release's details are not valid");

@@ -197,7 +197,8 @@ QCoro::Task<> UpdateCubit::checkPreviousUpdateStatus()
         co_return;
     AppLogger::warning(
         QStringLiteral(
-            "⚠️ تم رصد فشل في تحديث التطبيق السابق — راجع %LOCALAPPDATA%\\KestrovaOfflineUpdates\\updater_log.txt"),
+            "⚠️ تم رصد فشل في تحديث التطبيق السابق — لم يبدأ الإصدار الجديد على هذا "
+            "الجهاز فأُعيد الإصدار السابق"),
         QVariant(), ErrorSource::frontend);
     // The release that failed is known before any screen tells the failure.
     QCoro::Task<> remembering = m_repository->rememberFailedUpdate();

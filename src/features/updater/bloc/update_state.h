@@ -63,13 +63,10 @@ struct UpdateFailure
     bool operator==(const UpdateFailure &) const = default;
 };
 
-// The installation started in an earlier run did not take.
+// The release installed in an earlier run did not start, and the previous one was put back. The
+// screens tell it in the language they show (AppStrings::updateRolledBack).
 struct UpdateRollbackDetected
 {
-    static inline const QString defaultMessage = QStringLiteral(
-        "فشل تحديث التطبيق الأخير. لم يتم استبدال الملفات بنجاح — جرّب التحديث مرة أخرى أو شغّل التطبيق كمسؤول.");
-    QString message = defaultMessage;
-
     bool operator==(const UpdateRollbackDetected &) const = default;
 };
 

@@ -3,15 +3,19 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include "core/monitoring/app_logger.h"
 #include "features/updater/data/program_folder_swap.h"
 #include "platform/console.h"
 #include "platform/process_launcher.h"
 
 namespace {
 
+// Every step here is a release that did not take: the console has it, and so do the system logs
+// that the start-up's notice names.
 void say(const QString &line)
 {
     Console::print(QStringLiteral("[Updater] ") + line);
+    AppLogger::warning(QStringLiteral("[Updater] ") + line, QVariant(), ErrorSource::frontend);
 }
 
 bool isTrialRun()

@@ -6,8 +6,8 @@
 #include <QPainter>
 
 #include <cmath>
-#include <utility>
 
+#include "core/l10n/app_strings.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/color_alpha.h"
 #include "features/updater/bloc/update_cubit.h"
@@ -77,8 +77,8 @@ UpdateIndicator::UpdateIndicator(UpdateCubit &cubit, QWidget *parent)
 void UpdateIndicator::follow()
 {
     render();
-    if (const auto *rollback = std::get_if<UpdateRollbackDetected>(&m_cubit.state())) {
-        m_rollbackToTell = rollback->message;
+    if (std::holds_alternative<UpdateRollbackDetected>(m_cubit.state())) {
+        m_rollbackToTell = true;
         tellRollbackWhenShown();
     }
 }
@@ -124,7 +124,8 @@ void UpdateIndicator::tellRollbackWhenShown()
         return;
     QWidget *top = window();
     if (top != this && top->isVisible()) {
-        SnackBar::show(this, *std::exchange(m_rollbackToTell, std::nullopt), SnackBarKind::failure);
+        m_rollbackToTell = false;
+        SnackBar::show(this, AppStrings::of().updateRolledBack(), SnackBarKind::failure);
         return;
     }
     if (top == this)

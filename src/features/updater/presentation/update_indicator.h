@@ -3,8 +3,6 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include <optional>
-
 class QHBoxLayout;
 class QLabel;
 class UpdateCubit;
@@ -12,7 +10,8 @@ class UpdateCubit;
 // The top bar's badge of the updater: a new release (red when mandatory, else blue), the running
 // download's share, or a finished download; nothing in any other state. A click opens the release's
 // dialog. Its texts are Arabic in both languages. A failed installation of an earlier run is told
-// once, in a failure snack bar of the window the badge sits in, as soon as that window shows.
+// once, in a failure snack bar of the window the badge sits in, as soon as that window shows, in
+// the language shown then.
 class UpdateIndicator final : public QPushButton
 {
     Q_OBJECT
@@ -43,7 +42,7 @@ private:
     QHBoxLayout *m_row;
     QWidget *m_mark = nullptr;
     QLabel *m_label;
-    // The failure still to tell.
-    std::optional<QString> m_rollbackToTell;
+    // A failure still to tell.
+    bool m_rollbackToTell = false;
     QPointer<QWidget> m_watchedTop;
 };

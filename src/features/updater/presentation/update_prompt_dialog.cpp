@@ -70,8 +70,7 @@ UpdatePromptDialog::UpdatePromptDialog(UpdateCubit &cubit, AppVersionInfo releas
 
     connect(&m_cubit, &StateHolderBase::stateChanged, this, [this] {
         if (std::holds_alternative<UpdateRollbackDetected>(m_cubit.state()))
-            SnackBar::show(
-                this, std::get<UpdateRollbackDetected>(m_cubit.state()).message, SnackBarKind::failure);
+            SnackBar::show(this, AppStrings::of().updateRolledBack(), SnackBarKind::failure);
         render();
     });
     render();

@@ -258,8 +258,6 @@ TEST_F(UpdateCubitTest, AFailedEarlierInstallationIsReportedOnceAndItsFilesClear
 
     await(cubit.checkPreviousUpdateStatus());
     ASSERT_TRUE(reached<UpdateRollbackDetected>());
-    EXPECT_EQ(
-        std::get<UpdateRollbackDetected>(cubit.state()).message, UpdateRollbackDetected::defaultMessage);
     EXPECT_FALSE(updaterFileExists("update_status.txt"));
     EXPECT_FALSE(updaterFileExists("updater_log.txt"));
     EXPECT_TRUE(cubit.failedHere(release("1.0.13+2", "https://downloads.example/app.zip")))

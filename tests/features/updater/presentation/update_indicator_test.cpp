@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QVBoxLayout>
 
+#include "core/l10n/app_strings.h"
 #include "core/offline/network_monitor.h"
 #include "features/updater/bloc/update_cubit.h"
 #include "features/updater/data/data_sources/update_local_data_source_impl.h"
@@ -30,10 +31,13 @@ protected:
         resize(1280, 860);
     }
 
-    QStringList rollbackNotices() const
+    static QString arabicNotice()
     {
-        return snackBarsShown().filter(UpdateRollbackDetected::defaultMessage);
+        return QStringLiteral(
+            "فشل تشغيل الإصدار الجديد على هذا الجهاز، فأُعيد الإصدار السابق. التفاصيل في سجلات النظام.");
     }
+
+    QStringList rollbackNotices() const { return snackBarsShown().filter(arabicNotice()); }
 
     UpdateCubit cubit { std::make_unique<UpdateRepositoryImpl>(std::make_unique<UpdateRemoteDataSourceImpl>(),
                             std::make_unique<UpdateLocalDataSourceImpl>()),
@@ -61,7 +65,7 @@ TEST_F(UpdateIndicatorRollbackTest, AFailureFoundBeforeTheBadgeIsBuiltIsToldOnce
 
     window.show();
     ASSERT_TRUE(drive([&] { return !snackBarText().isEmpty(); }));
-    EXPECT_EQ(snackBarText(), UpdateRollbackDetected::defaultMessage);
+    EXPECT_EQ(snackBarText(), arabicNotice());
     EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
     EXPECT_FALSE(indicator->isVisible()) << "the badge itself offers nothing";
 
@@ -74,19 +78,45 @@ TEST_F(UpdateIndicatorRollbackTest, AFailureFoundBeforeTheBadgeIsBuiltIsToldOnce
     EXPECT_EQ(rollbackNotices().size(), 1);
 }
 
-TEST_F(UpdateIndicatorRollbackTest, AFailureFoundWhileTheBadgeShowsIsToldAtOnce)
+// Told in the language shown: what happened (the new version did not start, the previous one is
+// back) and where its details are, never a file of another system.
+TEST_F(UpdateIndicatorRollbackTest, AFailureFoundWhileTheBadgeShowsIsToldAtOnceInTheLanguageShown)
 {
-    window.layout()->addWidget(new UpdateIndicator(cubit));
+    const struct
+    {
+        const char *language;
+        QString notice;
+    } cases[] = {
+        { "ar", arabicNotice() },
+        { "en",
+            QStringLiteral(
+                "The new version failed to start on this computer, so the previous version was put "
+                "back. The details are in the system logs.") },
+    };
     window.show();
-    settle();
-    EXPECT_TRUE(snackBarsShown().isEmpty());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        AppStrings::setCurrentLocale(QLocale(QString::fromLatin1(c.language)));
+        UpdateCubit run { std::make_unique<UpdateRepositoryImpl>(
+                              std::make_unique<UpdateRemoteDataSourceImpl>(),
+                              std::make_unique<UpdateLocalDataSourceImpl>()),
+            NetworkMonitor::instance() };
+        const std::unique_ptr<UpdateIndicator> indicator = std::make_unique<UpdateIndicator>(run);
+        window.layout()->addWidget(indicator.get());
+        settle();
+        const qsizetype toldBefore = snackBarsShown().size();
 
-    await(cubit.checkPreviousUpdateStatus());
+        await(run.checkPreviousUpdateStatus());
 
-    ASSERT_TRUE(drive([&] { return !snackBarText().isEmpty(); }));
-    EXPECT_EQ(snackBarText(), UpdateRollbackDetected::defaultMessage);
-    EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
-    await(cubit.checkPreviousUpdateStatus());
-    settle();
-    EXPECT_EQ(rollbackNotices().size(), 1);
+        ASSERT_TRUE(drive([&] { return snackBarsShown().size() > toldBefore; }));
+        EXPECT_EQ(snackBarText(), c.notice);
+        EXPECT_EQ(snackBarKind(), SnackBarKind::failure);
+        await(run.checkPreviousUpdateStatus());
+        settle();
+        EXPECT_EQ(snackBarsShown().size(), toldBefore + 1) << "told once";
+
+        QFile status(UpdateLocalDataSourceImpl::_updatesDir() + "/update_status.txt");
+        ASSERT_TRUE(status.open(QIODevice::WriteOnly));
+        status.write("FAILED");
+    }
 }

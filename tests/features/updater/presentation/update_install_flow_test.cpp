@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QLayout>
 
+#include <algorithm>
+
 #include "core/constants/app_config.h"
+#include "core/monitoring/app_logger.h"
 #include "core/offline/network_monitor.h"
 #include "features/updater/bloc/update_cubit.h"
 #include "features/updater/data/data_sources/update_local_data_source_impl.h"
@@ -186,6 +189,11 @@ TEST_F(UpdateInstallFlowTest, AReleaseThatFailedToStartIsOfferedAgainOnlyWhenThe
     nextStart.onStart = [&](qint64 pid) { nextStart.end(pid); };
     EXPECT_EQ(StagedUpdateStart::run(swap, nextStart, programPath, {}), StagedUpdateStart::Outcome::carryOn);
     ASSERT_EQ(contentOf(programPath), "program 1.0.12") << "rolled back";
+    const QList<LogEntry> logged = AppLogger::getAllLogs();
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const LogEntry &entry) {
+        return entry.message
+            == u"[Updater] the new version did not start; going back to the previous version";
+    })) << "the system logs, which the notice names, hold what happened";
 
     // The program that ended takes its badge and its dialog with it.
     const auto startAgain = [&] {
