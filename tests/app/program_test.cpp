@@ -138,23 +138,28 @@ TEST_F(ProgramExitTest, EndsCleanlyWhenTheWindowIsClosedWhileTheConnectivityLook
 }
 
 // The update dialog keeps the user in it, but not in the program: the update waits for the next
-// start.
-TEST_F(ProgramExitTest, EndsCleanlyWhenTheWindowIsClosedWhileAMandatoryUpdateIsShown)
+// start, whether the release is mandatory or not.
+TEST_F(ProgramExitTest, EndsCleanlyWhenTheWindowIsClosedWhileAnUpdateIsShown)
 {
-    fake.table(QStringLiteral("app_versions"))
-        .setRows({ QJsonObject { { "id", "r-99" }, { "version", "99.0.0+1" },
-            { "platform", AppConfig::updatePlatformKey() }, { "is_mandatory", true },
-            { "download_url", "https://downloads.example/kestrova-99.zip" },
-            { "checksum", QString(64, QLatin1Char('a')) }, { "file_size", 1024 },
-            { "created_at", "2026-01-10T09:00:00Z" } } });
-    ProgramRun program(probe, fake, root());
-    ASSERT_TRUE(
-        program.command(QStringLiteral("sign-in ") + approvedCentreEmail + u' ' + approvedCentrePassword))
-        << program.output();
-    ASSERT_TRUE(program.command(QStringLiteral("open-update-dialog"))) << program.output();
+    for (const bool mandatory : { true, false }) {
+        SCOPED_TRACE(mandatory ? "mandatory" : "optional");
+        fake.table(QStringLiteral("app_versions"))
+            .setRows({ QJsonObject { { "id", "r-99" }, { "version", "99.0.0+1" },
+                { "platform", AppConfig::updatePlatformKey() }, { "is_mandatory", mandatory },
+                { "download_url", "https://downloads.example/kestrova-99.zip" },
+                { "checksum", QString(64, QLatin1Char('a')) }, { "file_size", 1024 },
+                { "created_at", "2026-01-10T09:00:00Z" } } });
+        const QString folder
+            = root() + (mandatory ? QStringLiteral("-mandatory") : QStringLiteral("-optional"));
+        ProgramRun program(probe, fake, folder);
+        ASSERT_TRUE(
+            program.command(QStringLiteral("sign-in ") + approvedCentreEmail + u' ' + approvedCentrePassword))
+            << program.output();
+        ASSERT_TRUE(program.command(QStringLiteral("open-update-dialog"))) << program.output();
 
-    ASSERT_TRUE(program.command(QStringLiteral("close")));
-    EXPECT_EQ(program.exitCode(), 0) << program.output();
+        ASSERT_TRUE(program.command(QStringLiteral("close")));
+        EXPECT_EQ(program.exitCode(), 0) << program.output();
+    }
 }
 
 TEST_F(ProgramExitTest, EndsCleanlyWhenTheWindowIsClosedOnTheSignInPage)

@@ -114,12 +114,14 @@ TEST_F(UpdateSectionTest, EachReleaseFoundWhileTheSectionIsShownOpensItsDialogOn
     EXPECT_EQ(shownText("updateCurrentVersion"), "v1.0.12+16");
     EXPECT_NE(shown("updateAvailableBadge"), nullptr);
 
-    click("updateCheckButton");
+    // Checks while the dialog shows come from the program, not the page: the window beneath the
+    // dialog takes no clicks.
+    await(cubit().checkForUpdates());
     settle(500);
     EXPECT_EQ(shownDialogs().size(), 1) << "the same release again opens no second dialog";
 
     fake.table("app_versions").setRows({ releaseRow("1.0.14") });
-    click("updateCheckButton");
+    await(cubit().checkForUpdates());
     ASSERT_TRUE(drive([&] {
         const QList<UpdatePromptDialog *> dialogs = shownDialogs();
         return dialogs.size() == 1 && dialogs.first()->release().version == "1.0.14";

@@ -33,11 +33,8 @@ UpdatePromptDialog *UpdatePromptDialog::show(
 {
     auto *dialog = new UpdatePromptDialog(cubit, release, context ? context->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    if (!release.isMandatory) {
-        dialog->open();
-        return dialog;
-    }
-    // Qt's modality would also swallow the window's close request, and the user could not quit.
+    // Qt's modality would also swallow the window's close request, and the user could not quit
+    // while a release is offered, mandatory or not.
     new DialogInputHold(dialog);
     dialog->QDialog::show();
     return dialog;

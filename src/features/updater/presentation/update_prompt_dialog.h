@@ -14,9 +14,11 @@ class QVBoxLayout;
 class UpdateCubit;
 
 // A release's details with the download and the installation, following the updater's state in
-// place: a download started here shows its progress here. A mandatory release's dialog cannot be
-// dismissed (no close button, Escape and clicks elsewhere do nothing) until the program restarts;
-// closing the program's window, or this dialog from the window system, ends the program.
+// place: a download started here shows its progress here. While it shows, the window beneath takes
+// no input, yet closing the program's window ends the program, and the update waits for the next
+// start. A mandatory release's dialog cannot be dismissed (no close button, Escape and clicks
+// elsewhere do nothing) until the program restarts; closing it from the window system ends the
+// program too.
 class UpdatePromptDialog final : public QDialog
 {
     Q_OBJECT

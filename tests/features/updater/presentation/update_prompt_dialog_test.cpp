@@ -119,20 +119,34 @@ TEST_F(UpdatePromptDialogTest, AMandatoryReleaseKeepsTheUserInTheDialog)
     EXPECT_TRUE(dialog->isVisible());
 }
 
-// The user is kept in the dialog, yet a close request from the window system, of the window or of
-// the dialog, closes the window: the program ends, and the update waits for its next start.
-TEST_F(UpdatePromptDialogTest, DuringAMandatoryUpdateClosingTheWindowIsNotHeldBack)
+// The user is kept in the dialog, yet a close request from the window system of the window closes
+// the window, whatever release is offered: the program ends, and the update waits for its next
+// start. The window system's close of a mandatory release's dialog closes the window too; an
+// optional release's dialog just closes.
+TEST_F(UpdatePromptDialogTest, WhileAReleaseIsOfferedClosingTheWindowIsNotHeldBack)
 {
     QGuiApplication::setQuitOnLastWindowClosed(false);
     int pressed = 0;
     auto *beneath = new QPushButton("beneath");
     window.layout()->addWidget(beneath);
     QObject::connect(beneath, &QPushButton::clicked, [&] { ++pressed; });
-    for (const char *closed : { "the window", "the dialog" }) {
-        SCOPED_TRACE(closed);
+    const struct
+    {
+        const char *name;
+        bool mandatory;
+        bool closeTheDialog;
+        bool windowCloses;
+    } cases[] = {
+        { "mandatory, the window closed", true, false, true },
+        { "mandatory, the dialog closed", true, true, true },
+        { "optional, the window closed", false, false, true },
+        { "optional, the dialog closed", false, true, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         window.show();
         QPointer<UpdatePromptDialog> dialog
-            = openDialog(releaseOf("https://downloads.example/Setup.exe", true));
+            = openDialog(releaseOf("https://downloads.example/Setup.exe", c.mandatory));
         ASSERT_TRUE(dialog && dialog->isVisible());
         EXPECT_EQ(QGuiApplication::modalWindow(), nullptr) << "nothing holds the window's close request back";
         QTest::mouseClick(beneath, Qt::LeftButton);
@@ -143,10 +157,14 @@ TEST_F(UpdatePromptDialogTest, DuringAMandatoryUpdateClosingTheWindowIsNotHeldBa
         EXPECT_TRUE(dialog->isVisible());
 
         // What the window system's close button delivers.
-        QWidget *target
-            = QByteArray(closed) == "the window" ? static_cast<QWidget *>(&window) : dialog.data();
+        QWidget *target = c.closeTheDialog ? static_cast<QWidget *>(dialog.data()) : &window;
         QCoreApplication::postEvent(target->windowHandle(), new QCloseEvent);
-        EXPECT_TRUE(drive([&] { return !window.isVisible(); }));
+        if (c.windowCloses) {
+            EXPECT_TRUE(drive([&] { return !window.isVisible(); }));
+        } else {
+            EXPECT_TRUE(drive([&] { return !dialog || !dialog->isVisible(); }));
+            EXPECT_TRUE(window.isVisible());
+        }
         EXPECT_TRUE(std::holds_alternative<UpdateInitial>(cubit.state())) << "nothing was downloaded";
         delete dialog;
     }
