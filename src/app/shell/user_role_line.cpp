@@ -18,6 +18,6 @@ QString userRoleLine(const QString &role, const AppStrings &strings)
     if (role == u"parent")
         return strings.pick(u"ولي أمر", u"Parent");
     if (const StaffRole *staff = StaffRoles::find(role))
-        return strings.isArabic() ? staff->nameAr : staff->nameEn;
+        return staff->nameIn(strings);
     return role;
 }

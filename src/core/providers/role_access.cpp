@@ -99,6 +99,16 @@ bool isCentreRole(const QString &role)
     return RoleAccess::isManager(role) || grants().contains(role);
 }
 
+// The first of the page's permissions the role holds, or nullptr.
+const char *heldPermission(const QString &role, const Page &page)
+{
+    for (const char *permission : { page.permission, page.otherPermission }) {
+        if (permission && RoleAccess::holds(role, QLatin1String(permission)))
+            return permission;
+    }
+    return nullptr;
+}
+
 bool opens(const QString &role, const Page &page)
 {
     switch (page.openTo) {
@@ -111,8 +121,7 @@ bool opens(const QString &role, const Page &page)
     case OpenTo::permission:
         break;
     }
-    return RoleAccess::holds(role, QLatin1String(page.permission))
-        || (page.otherPermission && RoleAccess::holds(role, QLatin1String(page.otherPermission)));
+    return heldPermission(role, page) != nullptr;
 }
 
 } // namespace
@@ -139,12 +148,24 @@ QString RoleAccess::areaOf(const QString &permission)
     return permission.section(QLatin1Char('.'), 0, 0);
 }
 
-QString RoleAccess::areaOfPage(const QString &path)
+QStringList RoleAccess::areasOf(const QString &role)
+{
+    QStringList areas;
+    for (const QString &permission : permissionsOf(isManager(role) ? QStringLiteral("manager") : role)) {
+        const QString area = areaOf(permission);
+        if (!areas.contains(area))
+            areas.append(area);
+    }
+    return areas;
+}
+
+QString RoleAccess::areaOfPage(const QString &role, const QString &path)
 {
     const Page *page = pageAt(path);
     if (!page || page->openTo != OpenTo::permission)
         return {};
-    return areaOf(QLatin1String(page->permission));
+    const char *permission = heldPermission(role, *page);
+    return permission ? areaOf(QLatin1String(permission)) : QString();
 }
 
 bool RoleAccess::mayOpen(const QString &role, const QString &path)

@@ -32,9 +32,16 @@ bool holds(const QString &role, const QString &permission);
 // The area of a permission: its text before the first ".".
 QString areaOf(const QString &permission);
 
-// The area whose permission opens the page at this path ("payments" for the fee desk); empty for
-// the pages every role has and for those only the managers open.
-QString areaOfPage(const QString &path);
+// The areas the role works in, each once in the order of its permissions: what its card on the
+// team page shows. A manager's are those of every permission a manager is given; empty for a role
+// this program does not know.
+QStringList areasOf(const QString &role);
+
+// The area through which the role opens the page at this path: that of the first of the page's
+// permissions the role holds ("payments" for the fee desk, "schedule" for an assistant's
+// timetable); empty when the role does not open it, and for the pages every role has and those
+// only the managers open.
+QString areaOfPage(const QString &role, const QString &path);
 
 // Whether the role may open a screen at this path (no query part).
 bool mayOpen(const QString &role, const QString &path);

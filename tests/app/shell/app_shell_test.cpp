@@ -470,6 +470,8 @@ TEST_F(ShellTest, EachRoleSeesAndReachesTheScreensOfItsWorkAndNoOthers)
     const QStringList allSections { "center", "billing", "prices", "appearance", "team", "notifications",
         "backup", "security", "update" };
     const QStringList ownSections { "appearance", "notifications", "security", "update" };
+    const QStringList managerAreas { "students", "teachers", "groups", "attendance", "payments", "reports",
+        "settings" };
     const struct
     {
         const char *role;
@@ -477,17 +479,17 @@ TEST_F(ShellTest, EachRoleSeesAndReachesTheScreensOfItsWorkAndNoOthers)
         QStringList reachedTyped;
         QStringList topBarButtons;
         QStringList sections;
-        // The areas of the role's card on the team page; none for a role the team page does not give.
+        // The areas of the role's card on the team page; none for a role that reaches nothing.
         QStringList cardAreas;
         bool isManager;
         const char *roleLine;
     } cases[] = {
-        { "owner", everything, managersTyped, bothButtons, allSections, {}, true, "المالك" },
-        { "center_admin", everything, managersTyped, bothButtons, allSections, {}, true, "معلم مستقل" },
-        { "super_admin", everything, managersTyped, bothButtons, allSections, {}, true, "مدير النظام" },
-        { "manager", everything, managersTyped, bothButtons, allSections,
-            { "students", "teachers", "groups", "attendance", "payments", "reports", "settings" }, true,
-            "مدير" },
+        { "owner", everything, managersTyped, bothButtons, allSections, managerAreas, true, "المالك" },
+        { "center_admin", everything, managersTyped, bothButtons, allSections, managerAreas, true,
+            "معلم مستقل" },
+        { "super_admin", everything, managersTyped, bothButtons, allSections, managerAreas, true,
+            "مدير النظام" },
+        { "manager", everything, managersTyped, bothButtons, allSections, managerAreas, true, "مدير" },
         { "accountant", accountantMenu, accountantTyped, bothButtons, ownSections,
             { "students", "payments", "reports" }, false, "محاسب" },
         { "coordinator", coordinatorMenu, coordinatorTyped, bothButtons, ownSections,
@@ -496,7 +498,8 @@ TEST_F(ShellTest, EachRoleSeesAndReachesTheScreensOfItsWorkAndNoOthers)
             { "students", "groups", "attendance" }, false, "استقبال" },
         { "teacher", teachingMenu, teacherTyped, bothButtons, ownSections,
             { "students", "groups", "attendance" }, false, "معلم مستقل" },
-        { "center_staff", staffMenu, staffTyped, bothButtons, ownSections, {}, false, "موظف" },
+        { "center_staff", staffMenu, staffTyped, bothButtons, ownSections,
+            { "students", "payments", "attendance", "schedule" }, false, "موظف" },
         { "student", ownMenu, ownTyped, {}, ownSections, {}, false, "طالب" },
         { "parent", ownMenu, ownTyped, {}, ownSections, {}, false, "ولي أمر" },
         { "Center_Admin", ownMenu, ownTyped, {}, ownSections, {}, false, "Center_Admin" },
@@ -533,8 +536,8 @@ TEST_F(ShellTest, EachRoleSeesAndReachesTheScreensOfItsWorkAndNoOthers)
             EXPECT_EQ(opened, menu.contains(item->key) || fromTopBar) << qPrintable(item->route);
             if (!opened)
                 EXPECT_EQ(router->location(), QStringLiteral("/")) << qPrintable(item->route);
-            else if (!RoleAccess::areaOfPage(item->route).isEmpty())
-                openedAreas.insert(RoleAccess::areaOfPage(item->route));
+            else if (const QString area = RoleAccess::areaOfPage(resolvedRole, item->route); !area.isEmpty())
+                openedAreas.insert(area);
         }
         for (const QString &address : typed) {
             router->go(address);
@@ -545,8 +548,9 @@ TEST_F(ShellTest, EachRoleSeesAndReachesTheScreensOfItsWorkAndNoOthers)
                 = address == u"/settings/users" ? QStringLiteral("/settings") : QStringLiteral("/");
             EXPECT_EQ(router->location(), c.reachedTyped.contains(address) ? reached : refused)
                 << qPrintable(address);
-            if (router->location() == reached && !RoleAccess::areaOfPage(address).isEmpty())
-                openedAreas.insert(RoleAccess::areaOfPage(address));
+            if (const QString area = RoleAccess::areaOfPage(resolvedRole, address);
+                router->location() == reached && !area.isEmpty())
+                openedAreas.insert(area);
         }
 
         EXPECT_EQ(shownTopBarButtons(), c.topBarButtons);

@@ -1,5 +1,6 @@
 #include "features/settings/bloc/staff_account_roles.h"
 
+#include "core/l10n/app_strings.h"
 #include "features/settings/bloc/staff_role_catalog.h"
 
 QList<StaffAccountRoles::Choice> StaffAccountRoles::offered()
@@ -8,20 +9,19 @@ QList<StaffAccountRoles::Choice> StaffAccountRoles::offered()
         { centerStaff, QStringLiteral("مساعد (مراجعة حضور وإدارة مجاميع)") } };
 }
 
-QString StaffAccountRoles::cardLabel(const QString &role)
+QString StaffAccountRoles::cardLabel(const QString &role, const AppStrings &strings)
 {
     if (role == centerAdmin)
-        return QStringLiteral("مدرس (صاحب المنصة)");
+        return strings.pick(u"مدرس (صاحب المنصة)", u"Teacher (platform owner)");
     if (role == centerStaff)
-        return QStringLiteral("مساعد");
-    // Other roles by their Arabic name, as the page's other texts; only a role nobody named
-    // shows its key.
+        return strings.pick(u"مساعد", u"Assistant");
+    // Only a role nobody named shows its key.
     if (role == u"super_admin")
-        return QStringLiteral("مدير النظام");
+        return strings.pick(u"مدير النظام", u"System Administrator");
     if (role == u"owner")
-        return QStringLiteral("المالك");
+        return strings.pick(u"المالك", u"Owner");
     if (const StaffRole *staff = StaffRoles::find(role))
-        return staff->nameAr;
+        return staff->nameIn(strings);
     return role;
 }
 

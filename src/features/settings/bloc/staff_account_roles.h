@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+class AppStrings;
+
 // The roles the staff users page gives the accounts it creates, and how it labels every role a
 // users row may carry.
 namespace StaffAccountRoles {
@@ -24,8 +26,9 @@ inline const QString &initialChoice()
     return centerStaff;
 }
 
-// The label on a user's card: every role by its Arabic name, a role nobody named by its key.
-QString cardLabel(const QString &role);
+// The label on a user's card: every role by its name in the language of `strings`, a role nobody
+// named by its key.
+QString cardLabel(const QString &role, const AppStrings &strings);
 // Whether the card's chip is highlighted (the platform's own administrator roles).
 bool isHighlighted(const QString &role);
 

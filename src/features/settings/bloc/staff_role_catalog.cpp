@@ -1,6 +1,12 @@
 #include "features/settings/bloc/staff_role_catalog.h"
 
+#include "core/l10n/app_strings.h"
 #include "core/providers/role_access.h"
+
+QString StaffRole::nameIn(const AppStrings &strings) const
+{
+    return strings.pick(nameAr, nameEn);
+}
 
 namespace StaffRoles {
 
@@ -40,17 +46,6 @@ const StaffRole &entryFor(const std::optional<QString> &role)
 {
     const StaffRole *found = find(role.value_or(receptionKey));
     return found ? *found : *find(receptionKey);
-}
-
-QStringList _getUniqueCategories(const QStringList &permissions)
-{
-    QStringList areas;
-    for (const QString &permission : permissions) {
-        const QString area = RoleAccess::areaOf(permission);
-        if (!areas.contains(area))
-            areas.append(area);
-    }
-    return areas;
 }
 
 } // namespace StaffRoles

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class AppStrings;
+
 // One of the staff roles a manager gives a member of the team. `key` is what the users row's role
 // holds; the permissions ("students.view") are shown by their areas only.
 struct StaffRole
@@ -17,6 +19,9 @@ struct StaffRole
     QRgb color;
     QString description;
     QStringList permissions;
+
+    // The role's name in the language of `strings`.
+    QString nameIn(const AppStrings &strings) const;
 };
 
 namespace StaffRoles {
@@ -29,7 +34,5 @@ const QList<StaffRole> &staffRoleCatalog();
 const StaffRole *find(const QString &key);
 // What a row's role draws from the catalogue: an absent or unknown role draws reception's entry.
 const StaffRole &entryFor(const std::optional<QString> &role);
-// The areas of the permissions (the text before the first "."), each once, in first-seen order.
-QStringList _getUniqueCategories(const QStringList &permissions);
 
 } // namespace StaffRoles

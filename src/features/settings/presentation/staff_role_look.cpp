@@ -27,6 +27,8 @@ AreaLook area(const QString &area)
         { QStringLiteral("reports"), { QStringLiteral("التقارير"), AppIcon::analytics, QColor(0xFF3F51B5) } },
         { QStringLiteral("settings"),
             { QStringLiteral("الإعدادات"), AppIcon::settings, QColor(0xFF9E9E9E) } },
+        // The timetable without the groups: the assistants'.
+        { QStringLiteral("schedule"), { QStringLiteral("الجداول"), AppIcon::clock, QColor(0xFF00BCD4) } },
     };
     return areas.value(area, AreaLook { area, AppIcon::check, QColor(0xFF3B82F6) });
 }

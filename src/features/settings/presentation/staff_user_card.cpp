@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/l10n/app_strings.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/style_role.h"
 #include "core/theme/tone_colors.h"
@@ -75,7 +76,7 @@ StaffUserCard::StaffUserCard(const CenterUser &user, QWidget *parent)
     row->addLayout(details, 1);
 
     const bool highlighted = StaffAccountRoles::isHighlighted(user.role);
-    auto *chip = new QLabel(StaffAccountRoles::cardLabel(user.role));
+    auto *chip = new QLabel(StaffAccountRoles::cardLabel(user.role, AppStrings::of()));
     chip->setObjectName(QStringLiteral("staffUserRole"));
     chip->setProperty("highlighted", highlighted);
     chip->setStyleSheet(

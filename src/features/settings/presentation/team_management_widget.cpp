@@ -4,7 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "features/settings/bloc/staff_role_catalog.h"
+#include "core/l10n/app_strings.h"
+#include "features/settings/bloc/staff_account_roles.h"
 #include "features/settings/presentation/add_member_dialog.h"
 #include "features/settings/presentation/settings_tiles.h"
 #include "features/settings/presentation/staff_access_card.h"
@@ -147,9 +148,8 @@ void TeamManagementWidget::_showAddMemberDialog()
 
 void TeamManagementWidget::_showAccessCard(const StaffAccess &access)
 {
-    const StaffRole *role = StaffRoles::find(access.role);
-    StaffAccessCard::show(
-        this, access.name, access.phone, access.password, role ? role->nameAr : access.role);
+    StaffAccessCard::show(this, access.name, access.phone, access.password,
+        StaffAccountRoles::cardLabel(access.role, AppStrings::of()));
 }
 
 void TeamManagementWidget::showNotice(const QString &message, TeamNoticeKind kind)

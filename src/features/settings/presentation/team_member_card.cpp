@@ -8,8 +8,10 @@
 #include <QVBoxLayout>
 
 #include "core/l10n/app_strings.h"
+#include "core/providers/role_access.h"
 #include "core/theme/color_alpha.h"
 #include "core/theme/theme_manager.h"
+#include "features/settings/bloc/staff_account_roles.h"
 #include "features/settings/bloc/staff_role_catalog.h"
 #include "features/settings/presentation/settings_tiles.h"
 #include "features/settings/presentation/staff_role_look.h"
@@ -26,9 +28,10 @@ QWidget *roleSelector(
 {
     auto *combo = new QComboBox;
     combo->setObjectName(QStringLiteral("memberRoleSelector"));
+    const AppStrings strings = AppStrings::of();
     for (const StaffRole &role : StaffRoles::staffRoleCatalog())
-        combo->addItem(
-            AppIcons::icon(StaffRoleLook::roleIcon(role.key), QColor(role.color)), role.nameAr, role.key);
+        combo->addItem(AppIcons::icon(StaffRoleLook::roleIcon(role.key), QColor(role.color)),
+            role.nameIn(strings), role.key);
     const int stored = combo->findData(member.role.value_or(StaffRoles::receptionKey));
     combo->setCurrentIndex(stored);
     // Edged in the role's colour; with the keyboard on it, in the accent as a focused text field
@@ -142,8 +145,9 @@ QWidget *_buildMemberCard(const TeamMember &member, bool editable, bool dark,
             remove, &QToolButton::clicked, remove, [onDelete = std::move(onDelete)] { onDelete(); });
         top->addWidget(remove);
     } else {
-        // Not a staff role this section gives: shown as it is, never written over from here.
-        QLabel *role = SettingsTiles::label(member.role.value_or(QString()), 13, 600, grey);
+        // Not a staff role this section gives: shown by its name, never written over from here.
+        QLabel *role = SettingsTiles::label(
+            StaffAccountRoles::cardLabel(member.role.value_or(QString()), AppStrings::of()), 13, 600, grey);
         role->setObjectName(QStringLiteral("memberRoleReadOnly"));
         role->setWordWrap(false);
         top->addWidget(role);
@@ -164,7 +168,9 @@ QWidget *_buildMemberCard(const TeamMember &member, bool editable, bool dark,
     permissions->addWidget(caption, 0, Qt::AlignTop);
     auto *chips = new QWidget;
     auto *flow = new FlowLayout(6, 6, chips);
-    for (const QString &area : StaffRoles::_getUniqueCategories(entry.permissions))
+    // What the account opens, from the access table: a role outside the catalogue draws the
+    // reception's look, never its reach.
+    for (const QString &area : RoleAccess::areasOf(member.role.value_or(StaffRoles::receptionKey)))
         flow->addWidget(_buildPermissionChip(area));
     permissions->addWidget(chips, 1);
     layout->addLayout(permissions);

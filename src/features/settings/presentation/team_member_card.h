@@ -9,8 +9,9 @@
 class QWidget;
 
 // The card of one member of the team: avatar, name (and "غير نشط" when deactivated), phone, the
-// role selector and the delete button, and the areas the role may work in. A member of a role the
-// catalogue does not hold (the owner) is shown read-only: the role as a label and no delete button.
+// role selector and the delete button, and the areas the account opens (RoleAccess). A member of a
+// role the catalogue does not hold (the owner, an assistant) is shown read-only: the role's name
+// as a label and no delete button. Role names follow the language shown.
 namespace TeamMemberCard {
 
 QWidget *_buildMemberCard(const TeamMember &member, bool editable, bool dark,

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/l10n/app_strings.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/style_role.h"
 #include "core/theme/theme_manager.h"
@@ -240,5 +241,5 @@ void UsersPage::openAddUserDialog()
 void UsersPage::showAccessCard(const CreatedStaffAccount &account)
 {
     StaffAccessCard::show(this, account.fullName, account.phone, account.initialPassword,
-        StaffAccountRoles::cardLabel(account.role));
+        StaffAccountRoles::cardLabel(account.role, AppStrings::of()));
 }

@@ -233,40 +233,89 @@ TEST_F(TeamManagementTest, ListsTheCentresStaffButTheUserAndStudentsWithTheirRol
     // The owner's row is read-only: no selector, no delete.
     EXPECT_EQ(selector("Other Owner"), nullptr);
     EXPECT_EQ(card("Other Owner")->findChild<QToolButton *>("memberDelete"), nullptr);
-    EXPECT_EQ(label(card("Other Owner"), "memberRoleReadOnly")->text(), "owner");
+    EXPECT_EQ(label(card("Other Owner"), "memberRoleReadOnly")->text(), "المالك");
     EXPECT_EQ(chips("بدون اسم"), 7);
     EXPECT_EQ(chips("Omar"), 3);
     EXPECT_EQ(card("Mona")->findChild<QLabel *>("memberInactiveBadge"), nullptr);
 }
 
-// The areas an accountant's card names are the areas of the screens an accountant can open: every
-// route of the program, at an example address, through the guard with the accountant's role.
-TEST_F(TeamManagementTest, AnAccountantsCardNamesTheAreasAnAccountantOpens)
+// Every card names the areas its account opens, from the one access table the router's guard
+// reads: for a role that is not a manager, the areas through which the guard lets it open a screen
+// (every route of the program, at an example address); a manager's card names every area. The
+// role's name follows the language shown; a row without a role is reception's.
+TEST_F(TeamManagementTest, EachCardNamesTheAreasItsAccountOpensAndItsRoleInTheLanguageShown)
 {
+    const QStringList managerAreas { "students", "teachers", "groups", "attendance", "payments", "reports",
+        "settings" };
+    const struct
+    {
+        const char *name;
+        QJsonValue role;
+        const char *arabic;
+        const char *english;
+        QStringList areas;
+    } rows[] = {
+        { "Rana", "reception", "استقبال", "Reception", { "students", "groups", "attendance" } },
+        { "Tarek", "teacher", "معلم", "Teacher", { "students", "groups", "attendance" } },
+        { "Omar", "accountant", "محاسب", "Accountant", { "students", "payments", "reports" } },
+        { "Kamal", "coordinator", "مساعد معلّم / منسق", "Coordinator / Assistant",
+            { "students", "groups", "attendance", "payments" } },
+        { "Mai", "manager", "مدير", "Manager", managerAreas },
+        { "Sara", "center_staff", "مساعد", "Assistant",
+            { "students", "payments", "attendance", "schedule" } },
+        { "Nour", "owner", "المالك", "Owner", managerAreas },
+        { "Hany", "center_admin", "مدرس (صاحب المنصة)", "Teacher (platform owner)", managerAreas },
+        { "Mona", QJsonValue(), "استقبال", "Reception", { "students", "groups", "attendance" } },
+    };
     signIn();
-    addMember("u-acc", "Omar", "0103", "accountant", "2026-01-04T10:00:00Z");
-    openTeam();
-    QStringList shown;
-    for (auto *chip : card("Omar")->findChildren<QLabel *>("permissionChipLabel"))
-        shown << chip->text();
-    shown.sort();
+    for (int i = 0; i < int(std::size(rows)); ++i)
+        addMember(QStringLiteral("u-%1").arg(i), rows[i].name, QStringLiteral("010%1").arg(i), rows[i].role,
+            QStringLiteral("2026-01-0%1T10:00:00Z").arg(i + 1));
+    const auto labelsOf = [](const QStringList &areas) {
+        QStringList labels;
+        for (const QString &area : areas)
+            labels << StaffRoleLook::area(area).label;
+        labels.sort();
+        return labels;
+    };
+    const auto roleShown = [this](const QString &name) {
+        QComboBox *box = selector(name);
+        return box ? box->currentText() : label(card(name), "memberRoleReadOnly")->text();
+    };
 
-    const CenterSnapshot accountant { true, QStringLiteral("c1"), QStringLiteral("approved"),
-        QStringLiteral("accountant") };
-    QSet<QString> opened;
-    for (const RouteDefinition &route : AppRoutes::all()) {
-        if (!route.isInShell || !route.redirectTo.isEmpty())
-            continue;
-        QString address = route.path;
-        address.replace(QRegularExpression(QStringLiteral(":\\w+")), QStringLiteral("x-1"));
-        if (NavigationGuard::resolve(address, SignInSnapshot { true, false }, accountant) == address
-            && !RoleAccess::areaOfPage(address).isEmpty())
-            opened.insert(StaffRoleLook::area(RoleAccess::areaOfPage(address)).label);
+    for (const char *language : { "ar", "en" }) {
+        SCOPED_TRACE(language);
+        AppStrings::setCurrentLocale(QLocale(QString::fromLatin1(language)));
+        router->go("/");
+        settle();
+        openTeam();
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.name);
+            EXPECT_EQ(roleShown(row.name),
+                QString::fromUtf8(QByteArray(language) == "ar" ? row.arabic : row.english));
+            QStringList shown;
+            for (auto *chip : card(row.name)->findChildren<QLabel *>("permissionChipLabel"))
+                shown << chip->text();
+            shown.sort();
+            EXPECT_EQ(shown, labelsOf(row.areas));
+
+            const QString role = row.role.toString(QStringLiteral("reception"));
+            const CenterSnapshot centre { true, QStringLiteral("c1"), QStringLiteral("approved"), role };
+            QStringList opened;
+            for (const RouteDefinition &route : AppRoutes::all()) {
+                if (!route.isInShell || !route.redirectTo.isEmpty())
+                    continue;
+                QString address = route.path;
+                address.replace(QRegularExpression(QStringLiteral(":\\w+")), QStringLiteral("x-1"));
+                const QString area = RoleAccess::areaOfPage(role, address);
+                if (NavigationGuard::resolve(address, SignInSnapshot { true, false }, centre) == address
+                    && !area.isEmpty() && !opened.contains(area))
+                    opened << area;
+            }
+            if (!RoleAccess::isManager(role))
+                EXPECT_EQ(labelsOf(opened), labelsOf(row.areas)) << "the card names what the account opens";
+        }
     }
-    QStringList openedAreas(opened.cbegin(), opened.cend());
-    openedAreas.sort();
-    EXPECT_EQ(shown, openedAreas);
-    EXPECT_EQ(shown.size(), 3) << "students, payments and reports";
 }
 
 TEST_F(TeamManagementTest, ARoleChangeWritesOnceAndChangesTheRowInPlace)
