@@ -3,6 +3,8 @@
 // is the median of 20 runs, beside the same rows written the plainest way in the same run (one
 // prepared statement stepped in one transaction), so a slow machine shows as a slow baseline too.
 // It also says whether the saves left the preferences file as it was: a save never rewrites it.
+// Exits 1 when the save is over its budget, the preferences file was written, or the local rows are
+// not those the prepared statement wrote.
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -19,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "benchmark_verdict.h"
 #include "core/database/app_database.h"
 #include "core/offline/network_monitor.h"
 #include "core/sync/sync_service.h"
@@ -26,6 +29,7 @@
 #include "platform/console.h"
 #include "platform/key_value_store.h"
 #include "platform/service_locator.h"
+#include "sqlite_rows.h"
 
 namespace {
 
@@ -125,7 +129,8 @@ int main(int argc, char *argv[])
     KeyValueStore::setInstance(std::make_shared<SettingsKeyValueStore>(preferencesPath));
     KeyValueStore::instance().setString(QStringLiteral("selected_center_id"), QStringLiteral("c1"));
     Console::setSink([](const QString &) {});
-    auto database = std::make_shared<AppDatabase>(folder.filePath("kestrova.sqlite"));
+    const QString databasePath = folder.filePath("kestrova.sqlite");
+    auto database = std::make_shared<AppDatabase>(databasePath);
     ServiceLocator::instance().registerSingleton<AppDatabase>(database);
     auto sync = std::make_shared<SyncService>(*database);
     ServiceLocator::instance().registerSingleton<SyncService>(sync);
@@ -147,11 +152,25 @@ int main(int argc, char *argv[])
         [&] { QCoro::waitFor(repository.addBulkAttendance(records)); });
     const bool preferencesUntouched = fileState(preferencesPath) == preferencesBefore;
 
+    // The columns both write alike: the check-in time is the record's in one, the clock's in the other.
+    const char *written
+        = "SELECT id, center_id, student_id, session_id, date, status, is_synced FROM attendance "
+          "ORDER BY id";
+    const SqliteRows rows = SqliteRows::read(databasePath, written);
+    const SqliteRows plainRows = SqliteRows::read(plainPath, written);
+
+    BenchmarkVerdict verdict;
     std::printf("%d marks of one session, %d runs each\n", kStudents, kRuns);
+    const bool within = verdict.withinBudget(QStringLiteral("offline save"), saveMs, kBudgetMs);
     std::printf("%-44s median %7.2f ms  (baseline %7.2f ms, ratio %5.2f)  budget %5.0f ms  %s\n",
         "offline save: day list, rows, queued changes", saveMs, plainMs, saveMs / plainMs, kBudgetMs,
-        saveMs <= kBudgetMs ? "ok" : "OVER");
+        BenchmarkVerdict::word(within));
     std::printf(
         "%-44s %s\n", "preferences file during the saves", preferencesUntouched ? "untouched" : "WRITTEN");
-    return 0;
+    verdict.holds(QStringLiteral("the saves left the preferences file untouched"), preferencesUntouched);
+    std::printf("%-44s %lld, by the prepared statement %lld, %s\n", "local rows", rows.count, plainRows.count,
+        rows == plainRows ? "the same" : "NOT the same");
+    verdict.holds(QStringLiteral("the local rows are those the prepared statement wrote"),
+        rows.count == kStudents && rows == plainRows);
+    return verdict.finish();
 }

@@ -4,8 +4,8 @@
 // beside the same four figures read the plainest way in the same run (three prepared COUNT(*) and
 // one prepared SUM over the day), so a slow machine shows as a slow baseline too. For comparison,
 // a third line reads every payment row of the centre, as summing a whole history would. The run
-// fails (exit status 1, "MISMATCH") when the overlay's figures are not the plain read's: a timing of
-// a read that found nothing measures nothing.
+// fails (exit status 1) when the overlay is over its budget, or ("MISMATCH") when its figures are not
+// the plain read's: a timing of a read that found nothing measures nothing.
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "benchmark_verdict.h"
 #include "core/database/app_database.h"
 #include "core/offline/network_monitor.h"
 #include "features/dashboard/data/dashboard_repository.h"
@@ -200,16 +201,18 @@ int main(int argc, char *argv[])
     const bool sameFigures = summary.stats.studentCount == figures.counts[0]
         && qFuzzyCompare(1 + summary.stats.todayRevenue, 1 + figures.revenue) && figures.counts[0] > 0
         && figures.revenue > 0;
-    if (!sameFigures) {
+    BenchmarkVerdict verdict;
+    if (!verdict.holds(QStringLiteral("the overlay's figures are the plain read's"), sameFigures)) {
         std::printf(
             "MISMATCH: the overlay's figures differ from the plain read's, or the plain read found none\n");
-        return 1;
+        return verdict.finish();
     }
     std::printf("%d runs each\n", kRuns);
+    const bool within = verdict.withinBudget(QStringLiteral("overlay"), overlayMs, kBudgetMs);
     std::printf("%-52s median %8.2f ms  (baseline %7.2f ms, ratio %6.2f)  budget %4.0f ms  %s\n",
         "overlay: three counts and the day's payments", overlayMs, plainMs, overlayMs / plainMs, kBudgetMs,
-        overlayMs <= kBudgetMs ? "ok" : "OVER");
+        BenchmarkVerdict::word(within));
     std::printf("%-52s median %8.2f ms  (baseline %7.2f ms, ratio %6.2f)\n",
         "for comparison: every payment of the centre read", historyMs, plainMs, historyMs / plainMs);
-    return 0;
+    return verdict.finish();
 }

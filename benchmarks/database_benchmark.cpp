@@ -4,7 +4,8 @@
 // the disk's flush at commit and other programs on a busy machine leave the ratio alone. Dates cost
 // differently by zone (with TZ unset the C library looks at the machine's zone file), so the runs repeat
 // under the machine's zone, UTC and Africa/Cairo, and each prints the typed/plain ratio for new and existing
-// rows.
+// rows. Exits 1 when the typed layer's rows are not the plain statement's (its dates included, under
+// every zone): a fast write of wrong rows measures nothing.
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -17,19 +18,24 @@
 #include <ctime>
 #include <vector>
 
+#include "benchmark_verdict.h"
 #include "core/database/app_database.h"
 #include "core/database/batch.h"
+#include "sqlite_rows.h"
 
 namespace {
 
 constexpr int kStudents = 10'000;
 constexpr int kRounds = 7;
 
-QList<StudentsCompanion> roster(int round)
+// Every column the plain statement writes, in the order of the ids.
+constexpr const char *writtenRows = "SELECT id, center_id, name, phone, parent_phone, stage, status, "
+                                    "is_synced, updated_at FROM students ORDER BY id";
+
+QList<StudentsCompanion> roster(int round, const QDateTime &now)
 {
     QList<StudentsCompanion> students;
     students.reserve(kStudents);
-    const QDateTime now = QDateTime::currentDateTime();
     for (int i = 0; i < kStudents; ++i) {
         StudentsCompanion student;
         student.id = QStringLiteral("student-%1").arg(i);
@@ -69,16 +75,16 @@ double rowsPerSecond(qint64 nanoseconds)
 }
 
 // The batch as a repository runs it: partial rows checked, statement text built, values bound.
-double typedBatch(AppDatabase &db, int round)
+double typedBatch(AppDatabase &db, int round, const QDateTime &now)
 {
-    const QList<StudentsCompanion> students = roster(round);
+    const QList<StudentsCompanion> students = roster(round, now);
     const CpuTimer timer;
     db.batch([&](Batch &batch) { batch.insertAll(db.students(), students, InsertMode::InsertOrUpdate); });
     return rowsPerSecond(timer.nsecsElapsed());
 }
 
 // The same rows through one prepared statement, bound and stepped by hand in one transaction.
-double plainLoop(const QString &path, int round)
+double plainLoop(const QString &path, int round, const QDateTime &updatedAt)
 {
     sqlite3 *handle = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
@@ -95,7 +101,7 @@ double plainLoop(const QString &path, int round)
         phones.push_back(QStringLiteral("010%1").arg(i, 8, 10, QLatin1Char('0')).toUtf8());
         parentPhones.push_back(QStringLiteral("011%1").arg(i, 8, 10, QLatin1Char('0')).toUtf8());
     }
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const qint64 now = updatedAt.toSecsSinceEpoch();
 
     const CpuTimer timer;
     sqlite3_stmt *statement = nullptr;
@@ -145,6 +151,8 @@ struct Ratios
 {
     double newRows;
     double existingRows;
+    // Whether every round's typed rows were the plain statement's.
+    bool sameRows;
 };
 
 void useZone(const Zone &zone)
@@ -159,19 +167,29 @@ void useZone(const Zone &zone)
 Ratios measure(const QTemporaryDir &folder, const Zone &zone, int zoneIndex)
 {
     std::vector<double> batchInsert, batchUpdate, loopInsert, loopUpdate;
+    bool sameRows = true;
+    // One instant for both writers, taken in the zone measured.
+    const QDateTime now = QDateTime::currentDateTime();
     for (int round = 0; round < kRounds; ++round) {
         const QString name = QStringLiteral("%1-%2.sqlite").arg(zoneIndex).arg(round);
+        const QString typedPath = folder.filePath(QStringLiteral("typed-") + name);
+        const QString plainPath = folder.filePath(QStringLiteral("plain-") + name);
         {
-            AppDatabase db(folder.filePath(QStringLiteral("typed-") + name));
+            AppDatabase db(typedPath);
             db.students().count(); // opened and migrated before the clock starts, as for the plain loop
-            batchInsert.push_back(typedBatch(db, round)); // new rows: every one an insert
-            batchUpdate.push_back(typedBatch(db, round + 1)); // same keys: every one an update
+            batchInsert.push_back(typedBatch(db, round, now)); // new rows: every one an insert
+            batchUpdate.push_back(typedBatch(db, round + 1, now)); // same keys: every one an update
         }
         {
-            const QString path = folder.filePath(QStringLiteral("plain-") + name);
-            AppDatabase(path).students().count(); // the same schema, created by the program
-            loopInsert.push_back(plainLoop(path, round));
-            loopUpdate.push_back(plainLoop(path, round + 1));
+            AppDatabase(plainPath).students().count(); // the same schema, created by the program
+            loopInsert.push_back(plainLoop(plainPath, round, now));
+            loopUpdate.push_back(plainLoop(plainPath, round + 1, now));
+        }
+        const SqliteRows typed = SqliteRows::read(typedPath, writtenRows);
+        if (typed.count != kStudents || typed != SqliteRows::read(plainPath, writtenRows)) {
+            std::printf(
+                "  round %d: the typed rows (%lld) are NOT the plain statement's\n", round, typed.count);
+            sameRows = false;
         }
     }
     std::printf("%s\n", zone.label);
@@ -179,7 +197,7 @@ Ratios measure(const QTemporaryDir &folder, const Zone &zone, int zoneIndex)
     report("typed insert-or-update batch, existing rows", batchUpdate);
     report("plain prepared statement loop, new rows", loopInsert);
     report("plain prepared statement loop, existing rows", loopUpdate);
-    return { median(batchInsert) / median(loopInsert), median(batchUpdate) / median(loopUpdate) };
+    return { median(batchInsert) / median(loopInsert), median(batchUpdate) / median(loopUpdate), sameRows };
 }
 
 } // namespace
@@ -208,8 +226,14 @@ int main(int argc, char *argv[])
     else
         qputenv("TZ", machineZone);
 
-    std::printf("\ntyped/plain (medians)                 new rows   existing rows\n");
-    for (int i = 0; i < int(std::size(zones)); ++i)
-        std::printf("  %-34s %8.2f %15.2f\n", zones[i].label, ratios[i].newRows, ratios[i].existingRows);
-    return 0;
+    BenchmarkVerdict verdict;
+    std::printf("\ntyped/plain (medians)                 new rows   existing rows   rows\n");
+    for (int i = 0; i < int(std::size(zones)); ++i) {
+        std::printf("  %-34s %8.2f %15.2f   %s\n", zones[i].label, ratios[i].newRows, ratios[i].existingRows,
+            ratios[i].sameRows ? "the same" : "DIFFERENT");
+        verdict.holds(QStringLiteral("under %1 the typed rows are the plain statement's")
+                          .arg(QString::fromUtf8(zones[i].label)),
+            ratios[i].sameRows);
+    }
+    return verdict.finish();
 }

@@ -3,7 +3,8 @@
 // centre through the state holder (three reads of the repository into the loaded state), beside the
 // same rows read the plainest way in the same run (three prepared selects stepping every column),
 // so a slow machine shows as a slow baseline too. The first load, whose rows take memory the process
-// never touched before, is shown apart.
+// never touched before, is shown apart. Exits 1 when the load fails or holds other rows than the
+// plain selects read.
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "benchmark_verdict.h"
 #include "core/database/app_database.h"
 #include "core/offline/network_monitor.h"
 #include "features/inventory/bloc/inventory_cubit.h"
@@ -160,13 +162,16 @@ int main(int argc, char *argv[])
     qint64 plainRows = 0;
     const double plainMs = medianMs([&] { plainRows = plain.read("c1"); });
 
-    std::printf("rows of c1: load %lld, plain %lld\n",
-        qint64(loaded->materials.size() + loaded->sales.size() + qsizetype(loaded->students.size())),
-        plainRows);
+    const qint64 loadedRows
+        = qint64(loaded->materials.size() + loaded->sales.size() + qsizetype(loaded->students.size()));
+    std::printf("rows of c1: load %lld, plain %lld\n", loadedRows, plainRows);
+    BenchmarkVerdict verdict;
+    verdict.holds(QStringLiteral("the load holds the rows the plain selects read"),
+        loadedRows == plainRows && plainRows > 0);
     std::printf("%d runs each\n", kRuns);
     std::printf("%-44s median %8.2f ms  (plain prepared selects %7.2f ms, ratio %6.2f)\n",
         "loadInventory: materials, sales, students", loadMs, plainMs, loadMs / plainMs);
     std::printf("%-44s        %8.2f ms  (ratio %6.2f)\n", "the first load, in memory never used before",
         firstMs, firstMs / plainMs);
-    return 0;
+    return verdict.finish();
 }

@@ -2,7 +2,8 @@
 // for 60 sessions of 30 students, 300 payments, 20 new students and 5 new groups, each recorded
 // through its area's repository while offline. It times the synchronisation run that replays them
 // into the in-process fake backend (queue, push of unsynced rows, pull) and prints the time, the
-// number of requests (in all and per kind) and what is left queued; the goal is 30 s at most.
+// number of requests (in all and per kind) and what is left queued. Fails past the goal of 30 s, or
+// when a session's marks take more than one request.
 //
 // Built with the test support (the fake backend, the test environment); run by hand:
 //   ./build/benchmarks/offline_day_benchmark
@@ -125,6 +126,9 @@ TEST_F(OfflineDayBenchmark, ReplaysADayDoneOffline)
         static_cast<long long>(sync->queue().operations().size()));
     std::printf("attendance rows on the backend:    %lld\n",
         static_cast<long long>(fake.table("attendance").rowList().size()));
+    EXPECT_LE(seconds, 30.0) << "the replay's goal";
+    EXPECT_LE(perKind.value(QStringLiteral("POST /rest/v1/attendance")), sessions)
+        << "a session's marks go in one request";
     EXPECT_EQ(sync->status(), SyncStatus::Success);
     EXPECT_TRUE(sync->queue().operations().isEmpty());
     EXPECT_EQ(fake.table("attendance").rowList().size(), sessions * studentsPerSession);

@@ -1,7 +1,10 @@
 // How fast the students repository answers on this machine with a centre's roster: 5,000 students
 // cached and 50 local students not yet synced. Each figure is the median of 20 runs, beside the same
 // work done the plainest way in the same run (the cache text parsed as JSON, a prepared statement
-// stepped in one transaction), so a slow machine shows as a slow baseline too.
+// stepped in one transaction), so a slow machine shows as a slow baseline too. Exits 1 when a
+// figure is over its budget, or when an answer is not the plain one: the page or the searches not
+// what a plain walk of the roster finds, the header's figures not the roster's size, or the local
+// rows not those the prepared statement wrote.
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -18,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "benchmark_verdict.h"
 #include "core/database/app_database.h"
 #include "core/offline/network_monitor.h"
 #include "features/students/data/students_local_source.h"
@@ -25,6 +29,7 @@
 #include "platform/console.h"
 #include "platform/key_value_store.h"
 #include "platform/service_locator.h"
+#include "sqlite_rows.h"
 
 namespace {
 
@@ -61,11 +66,37 @@ double medianMs(const std::function<void()> &work)
     return times[times.size() / 2];
 }
 
-void report(const char *what, double ms, double baselineMs, double budgetMs)
+void report(BenchmarkVerdict &verdict, const char *what, double ms, double baselineMs, double budgetMs)
 {
+    const bool within = verdict.withinBudget(QString::fromUtf8(what), ms, budgetMs);
     std::printf("%-44s median %7.2f ms  (baseline %7.2f ms, ratio %5.2f)  budget %5.0f ms  %s\n", what, ms,
-        baselineMs, ms / baselineMs, budgetMs, ms <= budgetMs ? "ok" : "OVER");
+        baselineMs, ms / baselineMs, budgetMs, BenchmarkVerdict::word(within));
 }
+
+QStringList idsOf(const QList<Student> &students)
+{
+    QStringList ids;
+    for (const Student &student : students)
+        ids.append(student.id);
+    ids.sort();
+    return ids;
+}
+
+// The students whose name or phone holds the text, found by walking the list.
+QStringList plainSearch(const QList<Student> &students, const QString &text)
+{
+    QList<Student> found;
+    for (const Student &student : students) {
+        if (student.name.contains(text) || student.phone.contains(text))
+            found.append(student);
+    }
+    return idsOf(found);
+}
+
+// The columns the prepared statement writes, of the synced rows, in the order of their ids.
+constexpr const char *writtenRows
+    = "SELECT id, center_id, name, phone, parent_phone, stage, status, is_synced FROM students "
+      "WHERE is_synced = 1 ORDER BY id";
 
 QList<Student> run(QCoro::Task<QList<Student>> task)
 {
@@ -142,18 +173,36 @@ int main(int argc, char *argv[])
     };
     const double plainReadMs = medianMs(plainRead);
 
+    BenchmarkVerdict verdict;
     std::printf("%d students cached, %d unsynced, %d runs each\n", kStudents, kUnsynced, kRuns);
-    report("offline list, first page of 20",
-        medianMs([&] { run(repository.getStudents({ .page = 1, .limit = 20 })); }), plainReadMs, 30);
+    QList<Student> page;
+    report(verdict, "offline list, first page of 20",
+        medianMs([&] { page = run(repository.getStudents({ .page = 1, .limit = 20 })); }), plainReadMs, 30);
     // What the header asks after each first-page read.
-    report("header figures, roster unchanged",
-        medianMs([&] { QCoro::waitFor(repository.getRosterCounts()); }), plainReadMs, 30);
-    report("name search",
-        medianMs([&] { run(repository.getStudents({ .searchQuery = QStringLiteral("رقم 4999") })); }),
-        plainReadMs, 30);
-    report("phone search",
-        medianMs([&] { run(repository.getStudents({ .searchQuery = QStringLiteral("0100000499") })); }),
-        plainReadMs, 30);
+    std::optional<RosterCounts> counts;
+    report(verdict, "header figures, roster unchanged",
+        medianMs([&] { counts = QCoro::waitFor(repository.getRosterCounts()); }), plainReadMs, 30);
+    const QString name = QStringLiteral("رقم 4999");
+    QList<Student> byName;
+    report(verdict, "name search",
+        medianMs([&] { byName = run(repository.getStudents({ .searchQuery = name })); }), plainReadMs, 30);
+    const QString phone = QStringLiteral("0100000499");
+    QList<Student> byPhone;
+    report(verdict, "phone search",
+        medianMs([&] { byPhone = run(repository.getStudents({ .searchQuery = phone })); }), plainReadMs, 30);
+    const QList<Student> everyone = roster + unsynced;
+    std::printf(
+        "answers: page %lld, roster %d of %lld, name search %lld of %lld, phone search %lld of %lld\n",
+        qlonglong(page.size()), counts ? counts->total : -1, qlonglong(everyone.size()),
+        qlonglong(byName.size()), qlonglong(plainSearch(everyone, name).size()), qlonglong(byPhone.size()),
+        qlonglong(plainSearch(everyone, phone).size()));
+    verdict.holds(QStringLiteral("the first page holds 20 students"), page.size() == 20);
+    verdict.holds(
+        QStringLiteral("the header counts the whole roster"), counts && counts->total == everyone.size());
+    verdict.holds(QStringLiteral("the name search finds what a walk of the roster finds"),
+        idsOf(byName) == plainSearch(everyone, name));
+    verdict.holds(QStringLiteral("the phone search finds what a walk of the roster finds"),
+        idsOf(byPhone) == plainSearch(everyone, phone));
 
     const QString plainPath = folder.filePath("plain.sqlite");
     AppDatabase(plainPath).students().count(); // the same schema, made by the program
@@ -165,10 +214,16 @@ int main(int argc, char *argv[])
             QStringLiteral("plain"), QString::fromUtf8(QJsonDocument(array).toJson()));
         plainRowLoop(plainPath, roster);
     });
-    report("whole roster to cache and local rows", medianMs([&] {
+    report(verdict, "whole roster to cache and local rows", medianMs([&] {
         local.saveStudents(roster);
         repository._saveToLocalDatabase(roster, true);
     }),
         plainWriteMs, 150);
-    return 0;
+    const SqliteRows written = SqliteRows::read(dbPath, writtenRows);
+    const SqliteRows plainWritten = SqliteRows::read(plainPath, writtenRows);
+    std::printf("synced local rows: %lld, by the prepared statement %lld, %s\n", written.count,
+        plainWritten.count, written == plainWritten ? "the same" : "NOT the same");
+    verdict.holds(QStringLiteral("the local rows are those the prepared statement wrote"),
+        written.count == kStudents && written == plainWritten);
+    return verdict.finish();
 }

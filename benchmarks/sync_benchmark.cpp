@@ -5,7 +5,8 @@
 // backend client (the fake's answering time and the transport), whose median is subtracted to give
 // the program's own cost per operation (at most 2 ms). The ratio of the two runs stays near 10 (at
 // most 11): the stored queue must not make each operation cost more as the queue grows. Then the
-// pull writing a roster of 5,000 students in its one transaction.
+// pull writing a roster of 5,000 students in its one transaction. Fails when a figure is over its
+// bound, or when a run leaves the backend other slots than the bare requests do.
 //
 // Built with the test support (the fake backend, the test environment); run by hand (fewer runs with
 // KESTROVA_BENCHMARK_RUNS):
@@ -124,6 +125,7 @@ protected:
         const double ms = msSince(timer);
         if (!engine.queue().operations().isEmpty())
             ADD_FAILURE() << engine.queue().operations().size() << " operations were left queued";
+        expectTheSlotsSent(rows, "the run");
         forgetTheRun();
         return ms;
     }
@@ -149,8 +151,27 @@ protected:
                 await(remote.addSession(slot));
         }
         const double ms = msSince(timer);
+        expectTheSlotsSent(rows, "the bare requests");
         forgetTheRun();
         return ms;
+    }
+
+    // The backend holds the other centre's rows and each slot sent, once: a run measures the work
+    // the bare requests do.
+    void expectTheSlotsSent(const QList<Session> &rows, const char *sender)
+    {
+        QStringList held;
+        for (const QJsonObject &row : fake.table("schedules").rowList()) {
+            if (row.value("center_id").toString() != u"c2")
+                held.append(row.value("id").toString());
+        }
+        QStringList sent;
+        for (const Session &row : rows)
+            sent.append(row.id);
+        held.sort();
+        sent.sort();
+        EXPECT_EQ(held, sent) << sender << " left the backend other slots than those sent";
+        EXPECT_EQ(fake.table("schedules").rowList().size(), others.size() + rows.size()) << sender;
     }
 
     // The fake records every request and the console capture every line: over 40 runs of up to
@@ -205,11 +226,15 @@ TEST_F(SyncBenchmark, PushOfQueuedOperationsAndPullOfStudents)
         qPrintable(TestEnvironment::tempPath()));
     const Figures hundred = measure(100);
     const Figures thousand = measure(1'000);
+    EXPECT_LE((hundred.run - hundred.bare) / 100, 2.0) << "own cost per operation of 100, ms";
+    EXPECT_LE((thousand.run - thousand.bare) / 1'000, 2.0) << "own cost per operation of 1000, ms";
     std::printf("1000 against 100 operations: %5.2f (at most 11)\n", thousand.run / hundred.run);
+    EXPECT_LE(thousand.run / hundred.run, 11.0);
     // The fake's answers slow down as its table fills (it scans the rows for each request); the
     // program's own cost, the bare requests taken away, is what must not grow faster than the work.
-    std::printf("1000 against 100 operations, the program's own cost: %5.2f (at most 11)\n",
-        (thousand.run - thousand.bare) / (hundred.run - hundred.bare));
+    const double ownGrowth = (thousand.run - thousand.bare) / (hundred.run - hundred.bare);
+    std::printf("1000 against 100 operations, the program's own cost: %5.2f (at most 11)\n", ownGrowth);
+    EXPECT_LE(ownGrowth, 11.0);
     std::printf(
         "1000 against 100 operations, the bare requests alone: %5.2f\n", thousand.bare / hundred.bare);
 

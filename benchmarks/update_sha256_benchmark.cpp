@@ -1,5 +1,6 @@
 // The updater's digest of a 500 MB download: throughput (median of 5 runs) and the process's peak
-// resident memory, which must stay near the read buffer's size rather than the file's.
+// resident memory, which must stay near the read buffer's size rather than the file's: the run
+// exits 1 when the peak rose nearer the file's size than the buffer's.
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -12,11 +13,14 @@
 #include <cstdio>
 #include <vector>
 
+#include "benchmark_verdict.h"
 #include "features/updater/data/data_sources/update_local_data_source_impl.h"
 
 namespace {
 
 constexpr qint64 fileSize = 500LL * 1024 * 1024;
+// The digest reads the file a mebibyte at a time.
+constexpr qint64 readBufferKb = 1024;
 
 long peakResidentKb()
 {
@@ -56,7 +60,13 @@ int main(int argc, char **argv)
     std::sort(speeds.begin(), speeds.end());
     std::printf("sha256 of %lld MB: median %.1f MB/s (runs %.1f .. %.1f), digest %s\n",
         fileSize / (1024 * 1024), speeds[2], speeds.front(), speeds.back(), qPrintable(digest.left(16)));
+    const long residentAfter = peakResidentKb();
     std::printf(
-        "peak resident memory: %ld KB before hashing, %ld KB after\n", residentBefore, peakResidentKb());
-    return 0;
+        "peak resident memory: %ld KB before hashing, %ld KB after (read buffer %lld KB, file %lld KB)\n",
+        residentBefore, residentAfter, readBufferKb, fileSize / 1024);
+    BenchmarkVerdict verdict;
+    const double halfway = double(readBufferKb + fileSize / 1024) / 2;
+    verdict.withinBudget(QStringLiteral("the rise of the peak resident memory (KB)"),
+        double(residentAfter - residentBefore), halfway);
+    return verdict.finish();
 }
