@@ -8,6 +8,7 @@
 #include "features/payments/data/expenses_repository.h"
 #include "features/payments/data/payment_repository.h"
 #include "features/students/data/students_repository.h"
+#include "features/subjects/data/subjects_repository.h"
 #include "features/sync/data/sync_stages_fixture.h"
 #include "platform/key_value_store.h"
 
@@ -168,6 +169,28 @@ QCoro::Task<> takeFee()
     co_await desk.addPayment(payment);
 }
 
+QCoro::Task<> addStudent()
+{
+    StudentsRepository students { NetworkMonitor::instance() };
+    Student student;
+    student.id = "s-new";
+    student.name = "عمر";
+    student.phone = "01000000009";
+    student.stage = "الصف الأول الثانوي";
+    student.createdAt = Clock::instance().now();
+    co_await students.addStudent(student);
+}
+
+QCoro::Task<> addSubject()
+{
+    SubjectsRepository subjects { NetworkMonitor::instance() };
+    Subject subject;
+    subject.id = "sub-new";
+    subject.name = "كيمياء";
+    subject.fee = 120;
+    co_await subjects.addSubject(subject);
+}
+
 // s1 a member of g1, on the backend and on this machine.
 void memberOfG1(SyncProgramEndTest &t)
 {
@@ -216,6 +239,22 @@ const EndedWrite endedWrites[] = {
         [](SyncProgramEndTest &t) {
             EXPECT_TRUE(t.fake.table("student_enrollments").findAll("student_id", "s2").isEmpty());
             EXPECT_TRUE(t.database->students().select(Students::id.equals("s2")).isEmpty());
+        } },
+    { "AStudent", "POST", "/rest/v1/students", {}, &addStudent,
+        [](SyncProgramEndTest &t) {
+            ASSERT_EQ(t.fake.table("students").findAll("id", "s-new").size(), 1);
+            EXPECT_EQ(t.fake.table("student_enrollments").findAll("student_id", "s-new").size(), 1)
+                << "enrolled at the centre once";
+            const std::optional<StudentData> here
+                = t.database->students().selectOneOrNone(Students::id.equals("s-new"));
+            ASSERT_TRUE(here);
+            EXPECT_TRUE(here->isSynced);
+        } },
+    { "ASubject", "POST", "/rest/v1/courses", {}, &addSubject,
+        [](SyncProgramEndTest &t) {
+            const QList<QJsonObject> booked = t.fake.table("courses").findAll("id", "sub-new");
+            ASSERT_EQ(booked.size(), 1);
+            EXPECT_EQ(booked.first().value("name").toString(), "كيمياء");
         } },
     { "AFee", "POST", "/rest/v1/rpc/add_payment_to_invoice", {}, &takeFee,
         [](SyncProgramEndTest &t) {
