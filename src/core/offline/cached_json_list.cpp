@@ -103,6 +103,8 @@ void CachedJsonList::replace(const QString &key, const QJsonArray &entries)
 
 void CachedJsonList::write(const QString &key, const QJsonArray &entries, const QString &stampKey)
 {
+    // The list and its stamp in one rewrite of the preferences file, not one each.
+    const KeyValueStore::Batch oneWrite;
     replace(key, entries);
     KeyValueStore::instance().setString(
         timestampKey(key, stampKey), WireFormats::isoDateTime(Clock::instance().now().toLocalTime()));
