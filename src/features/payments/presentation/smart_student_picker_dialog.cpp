@@ -26,6 +26,7 @@
 #include "shared/widgets/choice_chip.h"
 #include "shared/widgets/circular_spinner.h"
 #include "shared/widgets/layout_clearing.h"
+#include "shared/widgets/picker_keys.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ SmartStudentPickerDialog::SmartStudentPickerDialog(
     column->setSpacing(12);
     column->addWidget(buildHeader());
     column->addWidget(buildBody(), 1);
+    PickerKeys::install(_searchController, m_list);
     connect(&m_picker, &StateHolderBase::stateChanged, this, &SmartStudentPickerDialog::onStateChanged);
     render();
     QMetaObject::invokeMethod(
@@ -109,6 +111,7 @@ QWidget *SmartStudentPickerDialog::buildHeader()
     close->setIcon(AppIcons::icon(AppIcon::close, ToneColors::of(Tone::grey).strong));
     close->setAutoRaise(true);
     close->setToolTip(strings.pick(u"إغلاق", u"Close"));
+    close->setAccessibleName(close->toolTip());
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
     titleRow->addWidget(close);
     column->addLayout(titleRow);
@@ -117,12 +120,15 @@ QWidget *SmartStudentPickerDialog::buildHeader()
     _searchController->setObjectName(QStringLiteral("pickerSearch"));
     _searchController->setPlaceholderText(
         strings.pick(u"ابحث بالاسم أو رقم الهاتف...", u"Search by name or phone..."));
+    // The placeholder goes once something is typed; a screen reader keeps the name.
+    _searchController->setAccessibleName(_searchController->placeholderText());
     connect(_searchController, &QLineEdit::textChanged, &m_picker, &StudentPickerCubit::search);
     auto *clear = new QToolButton;
     clear->setObjectName(QStringLiteral("pickerSearchClear"));
     clear->setIcon(AppIcons::icon(AppIcon::close, ToneColors::of(Tone::grey).strong));
     clear->setAutoRaise(true);
     clear->setToolTip(strings.pick(u"مسح", u"Clear"));
+    clear->setAccessibleName(clear->toolTip());
     clear->hide();
     connect(clear, &QToolButton::clicked, _searchController, &QLineEdit::clear);
     connect(_searchController, &QLineEdit::textChanged, clear,

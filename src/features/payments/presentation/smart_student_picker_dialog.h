@@ -18,7 +18,8 @@ class StudentListTile;
 class StudentsRepository;
 
 // Where the payment form chooses its student: the centre's students loaded once, narrowed by a
-// search text (name in any letter case, phone as typed) and by a grade some student has.
+// search text (name in any letter case, phone as typed) and by a grade some student has. A click on
+// a student chooses it, and so do the keys of PickerKeys.
 class SmartStudentPickerDialog final : public QDialog
 {
     Q_OBJECT

@@ -158,3 +158,66 @@ TEST_F(StudentPickerTest, ACentreWithoutStudentsSaysSo)
     EXPECT_EQ(text("pickerEmpty"), "لا يوجد طلاب");
     EXPECT_EQ(text("pickerCount"), "0 طالب");
 }
+
+// The payment form's picker done without a mouse, as the fee desk's is: keys pressed on whatever
+// has the focus, from the search field the picker opens with.
+TEST_F(StudentPickerTest, IsCompletedByKeysAlone)
+{
+    addStudent("s1", "Ali Hassan", firstSecondary, "01011112222");
+    addStudent("s2", "Mona ALI", thirdPreparatory, "01233334444");
+    addStudent("s3", "Omar Said", {}, "01055556666");
+    signInToCentre(centre);
+
+    const struct
+    {
+        const char *name;
+        const char *typed;
+        QList<Qt::Key> keys;
+        // The student chosen, or none: the picker stays open with the focus on `focused`.
+        const char *chosen;
+        const char *focused = "";
+    } cases[] = {
+        { "Return after a search that left one student", "omar", { Qt::Key_Return }, "Omar Said" },
+        { "Return while several are listed chooses nobody", "ali", { Qt::Key_Return }, nullptr,
+            "pickerSearch" },
+        { "Down goes to the first row, the arrows move, Return chooses", "",
+            { Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Return }, "Mona ALI" },
+        { "Space chooses the row", "", { Qt::Key_Down, Qt::Key_Space }, "Ali Hassan" },
+        { "the arrows pass over the rows a search hid", "o", { Qt::Key_Down, Qt::Key_Down, Qt::Key_Return },
+            "Omar Said" },
+        { "Up from the first row goes back to the field", "", { Qt::Key_Down, Qt::Key_Up }, nullptr,
+            "pickerSearch" },
+        { "the arrows stop at the last row", "", { Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down },
+            nullptr, "studentTile" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        picked.reset();
+        openPicker([this] { return listShows(3); });
+        ASSERT_TRUE(drive([] {
+            return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == "pickerSearch";
+        }));
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+        for (const Qt::Key key : c.keys) {
+            QWidget *focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr) << "nothing had the focus";
+            QTest::keyClick(focused, key);
+        }
+        if (c.chosen) {
+            ASSERT_TRUE(picked) << "nobody was chosen";
+            EXPECT_EQ(picked->name, QString::fromLatin1(c.chosen));
+            EXPECT_TRUE(drive([this] { return shown("studentPickerDialog") == nullptr; }));
+            continue;
+        }
+        settle(50);
+        EXPECT_FALSE(picked);
+        ASSERT_NE(shown("studentPickerDialog"), nullptr) << "the picker closed";
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focused));
+        if (QString::fromLatin1(c.focused) == "studentTile")
+            EXPECT_EQ(
+                static_cast<StudentListTile *>(QApplication::focusWidget())->student().name, "Omar Said");
+        click("pickerClose");
+        drive([this] { return shown("studentPickerDialog") == nullptr; });
+    }
+}

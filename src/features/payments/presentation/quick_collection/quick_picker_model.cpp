@@ -27,6 +27,7 @@ QVariant QuickPickerModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return student.name;
     case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
         return student.stage + QStringLiteral(" • 📱 ") + student.phone;
     default:
         return {};
@@ -60,8 +61,15 @@ void QuickPickerDelegate::paint(
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    if (option.state & QStyle::State_MouseOver)
+    // The row the keyboard is on looks hovered, and has the focus ring's colour round it.
+    const bool keyboardOn = option.state & QStyle::State_HasFocus;
+    if ((option.state & QStyle::State_MouseOver) || keyboardOn)
         painter->fillRect(row, blue.tint);
+    if (keyboardOn) {
+        painter->setPen(QPen(theme.components.accent, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(row).adjusted(2, 2, -2, -2), 8, 8);
+    }
     // The thin divider under every row.
     painter->setPen(QPen(theme.components.line, 1));
     painter->drawLine(row.bottomLeft() + QPoint(16, 0), row.bottomRight() - QPoint(16, 0));

@@ -6,7 +6,8 @@
 
 #include "shared/models/models.h"
 
-// The picker's rows: one student each (its name as the display text).
+// The picker's rows: one student each (its name as the display text, its grade and phone as the
+// tooltip and what a screen reader adds to the name).
 class QuickPickerModel final : public QAbstractListModel
 {
     Q_OBJECT
@@ -25,7 +26,8 @@ private:
 };
 
 // Draws a row: a round avatar with the name's first letter, the name in bold, the grade in the
-// theme's primary colour with "• 📱 " and the phone, and the "تحديد" button at the end.
+// theme's primary colour with "• 📱 " and the phone, and the "تحديد" button at the end. The row the
+// keyboard is on is shaded as a hovered one and ringed.
 class QuickPickerDelegate final : public QStyledItemDelegate
 {
     Q_OBJECT

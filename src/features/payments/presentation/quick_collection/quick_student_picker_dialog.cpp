@@ -17,6 +17,7 @@
 #include "features/payments/presentation/quick_collection/quick_picker_model.h"
 #include "platform/async.h"
 #include "shared/widgets/loading_indicator.h"
+#include "shared/widgets/picker_keys.h"
 
 using QuickDeskStyle::iconLabel;
 
@@ -34,16 +35,20 @@ QuickStudentPickerDialog::QuickStudentPickerDialog(StudentsRepository &students,
     , m_loading(new LoadingIndicator)
 {
     setObjectName(QStringLiteral("quickStudentPicker"));
+    setWindowTitle(QStringLiteral("اختيار الطالب للسداد"));
     setModal(true);
     setFixedSize(boxWidth, boxHeight);
 
     m_search->setObjectName(QStringLiteral("pickerSearchField"));
     m_search->setPlaceholderText(QStringLiteral("ابحث بالاسم أو الهاتف (أو امسح الباركود)..."));
+    // The placeholder goes once something is typed; a screen reader keeps the name.
+    m_search->setAccessibleName(m_search->placeholderText());
     m_filterLine->setObjectName(QStringLiteral("pickerFilterLine"));
     m_filterLine->setWordWrap(true);
     StyleRole::set(m_filterLine, StyleRole::cautionText);
 
     m_list->setObjectName(QStringLiteral("pickerList"));
+    m_list->setAccessibleName(QStringLiteral("الطلاب"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(new QuickPickerDelegate(m_list));
     m_list->setUniformItemSizes(true);
@@ -86,6 +91,7 @@ QuickStudentPickerDialog::QuickStudentPickerDialog(StudentsRepository &students,
 
     connect(m_search, &QLineEdit::textChanged, m_cubit, &QuickStudentPickerCubit::search);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { choose(index.row()); });
+    PickerKeys::install(m_search, m_list, [this](int row) { choose(row); });
     connect(m_cubit, &StateHolderBase::stateChanged, this, &QuickStudentPickerDialog::render);
     render();
     Async::start(m_cubit->load());
@@ -102,7 +108,7 @@ QWidget *QuickStudentPickerDialog::buildHeader()
     row->addWidget(iconLabel(AppIcon::search, ToneColors::of(Tone::blue).strong, 28, this), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *title = new QLabel(QStringLiteral("اختيار الطالب للسداد"));
+    auto *title = new QLabel(windowTitle());
     title->setObjectName(QStringLiteral("pickerTitle"));
     StyleRole::set(title, StyleRole::dialogTitle);
     auto *subtitle
@@ -117,6 +123,8 @@ QWidget *QuickStudentPickerDialog::buildHeader()
     close->setIcon(AppIcons::icon(AppIcon::close, ToneColors::of(Tone::grey).strong));
     close->setIconSize(QSize(22, 22));
     close->setAutoRaise(true);
+    close->setToolTip(QStringLiteral("إغلاق"));
+    close->setAccessibleName(close->toolTip());
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
     row->addWidget(close, 0, Qt::AlignTop);
     return header;

@@ -20,8 +20,9 @@ class QuickPickerModel;
 // The fee desk's student picker: the centre's first 1000 students minus those who already paid,
 // narrowed at first to the grade of the desk's price (everyone when nobody is of that grade), and
 // filtered by name or phone as the user or a barcode reader types into the search field, which
-// has the focus from the start. Emits the chosen student and closes; closing otherwise chooses
-// nobody.
+// has the focus from the start. A click on a row chooses its student, and so do the keys of
+// PickerKeys (Return on the one student a search left, or on the row the arrows reached). Emits the
+// chosen student and closes; closing otherwise chooses nobody.
 class QuickStudentPickerDialog final : public QDialog
 {
     Q_OBJECT
