@@ -1,17 +1,25 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/shell/app_shell.h"
+#include "core/database/app_database.h"
 #include "core/l10n/app_strings.h"
+#include "core/providers/center_provider.h"
 #include "core/routing/app_router.h"
 #include "core/theme/theme_manager.h"
 #include "dev_server/dev_seed.h"
+#include "features/payments/data/payments_local_source.h"
+#include "platform/clock.h"
 #include "support/accessibility_tree.h"
 #include "support/qt_printers.h"
 #include "support/screen_test.h"
@@ -23,15 +31,20 @@
 
 namespace {
 
+class ScreenNamesTest;
+
 struct NamedScreen
 {
     const char *name;
     QString location;
     // What a user does to open what is checked: "name" clicks the visible widget of that name,
-    // "section:id" the settings section of that id.
+    // "section:id" the settings section of that id, "menu:name" the entry of that name in the menu
+    // that is open.
     QStringList steps = {};
     // A widget of this name shows once the screen has drawn what it loaded.
     QString ready = {};
+    // What this machine holds besides the seed, put there before the screen opens.
+    void (*prepare)(ScreenNamesTest &) = nullptr;
 };
 
 void PrintTo(const NamedScreen &c, std::ostream *out)
@@ -41,12 +54,37 @@ void PrintTo(const NamedScreen &c, std::ostream *out)
 
 class ScreenNamesTest : public ScreenTest, public ::testing::WithParamInterface<NamedScreen>
 {
+public:
+    // A payment not paid in full offers to record money towards it. The backend lists each payment as
+    // paid, so the list is read offline, from this machine's copy.
+    static void partialPaymentHeldOffline(ScreenNamesTest &)
+    {
+        Payment payment;
+        payment.id = QStringLiteral("pay-partial");
+        payment.studentId = QStringLiteral("st-2");
+        payment.studentName = QStringLiteral("مريم حسن");
+        payment.amount = 600;
+        payment.paidAmount = 350;
+        payment.status = PaymentStatus::partial;
+        payment.paidDate = Clock::instance().now();
+        payment.monthYear = Clock::instance().now().toString(QStringLiteral("yyyy-MM"));
+        PaymentsLocalSource().savePayments({ payment });
+        ScreenWindowTest::setOnline(false);
+    }
+
 protected:
     ScreenNamesTest()
     {
+        // The seed dates its fees and payments from the real day: the pages read them as by hand.
+        clock->setNow(QDateTime::currentDateTime());
         const QList<DevAccount> accounts = seedDevBackend(fake);
         router->setShell([this](QWidget *content) { return new AppShell(*scope, *router, content); });
         signInAs(accounts.first().email, accounts.first().password);
+        // The inventory is kept on this machine only: a material to sell.
+        MaterialsCompanion material = MaterialsCompanion::insert(QStringLiteral("m-1"),
+            centerProvider().centerId().value_or(QString()), QStringLiteral("ملزمة الجبر"), 40);
+        material.quantityInStock = 12;
+        database->materials().insertOrReplace(material);
     }
 
     void TearDown() override
@@ -65,16 +103,44 @@ protected:
         return nullptr;
     }
 
+    // The entry of that name in the menu that is open, and the menu.
+    static std::pair<QMenu *, QAction *> menuEntry(const QString &name)
+    {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *menu = qobject_cast<QMenu *>(top);
+            if (!menu || !menu->isVisible())
+                continue;
+            for (QAction *action : menu->actions()) {
+                if (action->objectName() == name && action->isVisible() && action->isEnabled())
+                    return { menu, action };
+            }
+        }
+        return { nullptr, nullptr };
+    }
+
     // Opens the case; false when a step could not be done in time.
     bool openCase(const NamedScreen &c)
     {
         router->go(QStringLiteral("/"));
         settle();
+        if (c.prepare)
+            c.prepare(*this);
         open(c.location);
         if (router->location() != c.location)
             return false;
         settle(1500);
         for (const QString &step : c.steps) {
+            if (step.startsWith(u"menu:")) {
+                if (!drive([&] { return menuEntry(step.mid(5)).second != nullptr; })) {
+                    ADD_FAILURE() << "no menu offered " << qPrintable(step.mid(5));
+                    return false;
+                }
+                const auto [menu, action] = menuEntry(step.mid(5));
+                QTest::mouseClick(
+                    menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+                settle(1500);
+                continue;
+            }
             const auto target = [&]() -> QWidget * {
                 return step.startsWith(u"section:") ? sectionItem(step.mid(8)) : shown(step);
             };
@@ -97,7 +163,14 @@ protected:
     static bool reachedThroughItsGroup(QWidget *control, const QSet<QWidget *> &reached)
     {
         const auto *choice = qobject_cast<QAbstractButton *>(control);
-        if (!choice || !choice->autoExclusive() || !choice->parentWidget())
+        if (!choice)
+            return false;
+        if (const QButtonGroup *group = choice->group(); group && group->exclusive()) {
+            const QList<QAbstractButton *> others = group->buttons();
+            return std::any_of(others.begin(), others.end(),
+                [&](QAbstractButton *other) { return reached.contains(other); });
+        }
+        if (!choice->autoExclusive() || !choice->parentWidget())
             return false;
         for (QAbstractButton *other :
             choice->parentWidget()->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly)) {
@@ -164,6 +237,7 @@ const NamedScreen namedScreens[] = {
     { "settings update", "/settings", { "section:update" } },
     { "users", "/settings/users" },
     { "course prices", "/settings/course-prices" },
+    { "record payment", "/payments/record", {}, "studentPickerRow" },
 };
 
 // The screens of the daily work.
@@ -198,6 +272,15 @@ const NamedScreen dialogs[] = {
     { "session time", "/schedule", { "addSessionButton", "timeField" } },
     { "attendance date", "/attendance/take", { "dateButton" } },
     { "update prompt", "/", { "updateIndicator" } },
+    { "fee desk student picker", "/quick-collection", { "studentBox" }, "pickerList" },
+    { "payment form student picker", "/payments/record", { "studentPickerRow" }, "studentTile" },
+    { "sell material", "/inventory", { "sellButton" } },
+    { "invoice payment", "/students/smart-invoice/st-2", { "payPartialButton" } },
+    { "record payment", "/payments", { "recordPaymentAction" }, {},
+        ScreenNamesTest::partialPaymentHeldOffline },
+    { "library delete", "/library", { "bookMenuButton", "menu:deleteBookAction" } },
+    { "subject rename", "/subjects", { "subjectMenuButton", "menu:editAction" } },
+    { "subject delete", "/subjects", { "subjectMenuButton", "menu:deleteAction" } },
 };
 
 std::string caseName(const ::testing::TestParamInfo<NamedScreen> &info)

@@ -47,6 +47,8 @@ SellMaterialDialog::SellMaterialDialog(
     close->setObjectName(QStringLiteral("closeButton"));
     close->setIcon(AppIcons::icon(AppIcon::close, ToneColors::of(Tone::grey).strong));
     close->setAutoRaise(true);
+    close->setToolTip(QStringLiteral("إغلاق"));
+    close->setAccessibleName(close->toolTip());
     heading->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(heading);
     column->addSpacing(6);
@@ -54,6 +56,8 @@ SellMaterialDialog::SellMaterialDialog(
     auto *studentLabel = new QLabel(QStringLiteral("اختر الطالب المستلم"));
     StyleRole::set(studentLabel, StyleRole::fieldLabel);
     m_students->setObjectName(QStringLiteral("studentCombo"));
+    // A screen reader names each field by the label shown above it.
+    studentLabel->setBuddy(m_students);
     for (const auto &[id, name] : students)
         m_students->addItem(name, id);
     column->addWidget(studentLabel);
@@ -62,6 +66,7 @@ SellMaterialDialog::SellMaterialDialog(
     auto *quantityLabel = new QLabel(QStringLiteral("الكمية المطلوب تسليمها"));
     StyleRole::set(quantityLabel, StyleRole::fieldLabel);
     m_quantityField->setObjectName(QStringLiteral("sellQuantityField"));
+    quantityLabel->setBuddy(m_quantityField);
     m_quantityField->setInputMethodHints(Qt::ImhDigitsOnly);
     auto *available = new QLabel(
         QStringLiteral("من أصل ") + QString::number(material.quantityInStock) + QStringLiteral(" متوفرة"));

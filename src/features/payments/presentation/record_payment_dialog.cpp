@@ -33,6 +33,8 @@ RecordPaymentDialog::RecordPaymentDialog(const Payment &payment, QWidget *parent
     StyleRole::set(amountLabel, StyleRole::fieldLabel);
     m_amount = new QLineEdit;
     m_amount->setObjectName(QStringLiteral("paymentAmountField"));
+    // A screen reader names the field by the label shown above it.
+    amountLabel->setBuddy(m_amount);
     m_amount->setPlaceholderText(QString::number(FormUtils::wholePart(payment.amount - payment.paidAmount)));
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     auto *suffix = new QLabel(PaymentTexts::currency());
@@ -100,6 +102,7 @@ QWidget *RecordPaymentDialog::buildHeader()
     close->setAutoRaise(true);
     close->setIcon(AppIcons::icon(AppIcon::close, Qt::white));
     close->setToolTip(strings.pick(u"إغلاق", u"Close"));
+    close->setAccessibleName(close->toolTip());
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
 
     auto *texts = new QVBoxLayout;

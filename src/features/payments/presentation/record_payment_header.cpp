@@ -29,6 +29,7 @@ RecordPaymentHeader::RecordPaymentHeader(QWidget *parent)
     m_back->setObjectName(QStringLiteral("backButton"));
     m_back->setAutoRaise(true);
     m_back->setToolTip(AppStrings::of().pick(u"رجوع", u"Back"));
+    m_back->setAccessibleName(m_back->toolTip());
     m_back->setIconSize(QSize(22, 22));
     m_back->setCursor(Qt::PointingHandCursor);
     m_title->setObjectName(QStringLiteral("headerTitle"));

@@ -273,6 +273,8 @@ QWidget *RecordPaymentScreen::buildDetailsCard()
     StyleRole::set(methodLabel, StyleRole::fieldLabel);
     column->addWidget(methodLabel);
     m_method = new QComboBox;
+    // A screen reader names each field by the label shown above it.
+    methodLabel->setBuddy(m_method);
     m_method->setObjectName(QStringLiteral("paymentMethod"));
     for (const PaymentItemKinds::MethodEntry &method : PaymentItemKinds::methods())
         m_method->addItem(method.label, method.name);
@@ -287,6 +289,7 @@ QWidget *RecordPaymentScreen::buildDetailsCard()
     column->addWidget(notesLabel);
     _generalNotesController = new QPlainTextEdit;
     _generalNotesController->setObjectName(QStringLiteral("generalNotes"));
+    notesLabel->setBuddy(_generalNotesController);
     _generalNotesController->setTabChangesFocus(true);
     const int line = _generalNotesController->fontMetrics().lineSpacing();
     _generalNotesController->setFixedHeight(2 * line + 22);
@@ -530,6 +533,8 @@ void RecordPaymentScreen::renderStudent()
     } else {
         m_studentName->setText(AppStrings::of().pick(u"اختر الطالب", u"Choose the student"));
     }
+    // Its face is labels: a reader is told what it shows.
+    m_studentRow->setAccessibleName(m_studentName->text());
     m_itemsSection->setVisible(chosen);
 }
 

@@ -49,6 +49,8 @@ InvoicePaymentDialog::InvoicePaymentDialog(std::optional<double> amount, QWidget
     auto *amountLabel = new QLabel(pick(u"المبلغ (جنيه)", u"Amount (EGP)"));
     StyleRole::set(amountLabel, StyleRole::fieldLabel);
     m_amount->setObjectName(QStringLiteral("paymentAmountField"));
+    // A screen reader names the field by the label shown above it.
+    amountLabel->setBuddy(m_amount);
     // Whole pounds only: the filter drops letters and a decimal point as they are typed.
     m_amount->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_amount));
