@@ -9,6 +9,7 @@
 
 #include "core/fonts/app_fonts.h"
 #include "core/theme/app_icons.h"
+#include "shared/widgets/button_text.h"
 #include "shared/widgets/circular_spinner.h"
 
 namespace {
@@ -161,7 +162,7 @@ QSize AppButton::sizeHint() const
     const AppButtonLook l = look();
     int content = l.iconSize;
     if (!m_loading) {
-        content = int(std::ceil(QFontMetricsF(labelFont()).horizontalAdvance(text())));
+        content = int(std::ceil(QFontMetricsF(labelFont()).horizontalAdvance(ButtonText::shown(text()))));
         if (!icon().isNull())
             content += l.iconSize + kIconGap;
     }
@@ -286,8 +287,9 @@ void AppButton::paintEvent(QPaintEvent *)
     const int iconBlock = hasIcon ? l.iconSize + kIconGap : 0;
     const int room = qMax(0, content.width() - iconBlock);
     // Shaped text measures in fractions of a pixel: cut only what really does not fit.
+    const QString whole = ButtonText::shown(text());
     const QString label
-        = fm.horizontalAdvance(text()) <= room + 0.99 ? text() : fm.elidedText(text(), Qt::ElideRight, room);
+        = fm.horizontalAdvance(whole) <= room + 0.99 ? whole : fm.elidedText(whole, Qt::ElideRight, room);
     const int total = iconBlock + int(std::ceil(fm.horizontalAdvance(label)));
     const int x = content.left() + qMax(0, (content.width() - total) / 2);
 

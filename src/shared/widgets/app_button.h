@@ -46,7 +46,8 @@ struct AppButtonLook
 
 // The program's own button: six variants, three sizes, an optional icon, a loading state (a
 // spinner in place of the content; clicks are refused) and a disabled state (grey, no hover).
-// A screen that has nothing to do on a click disables it, the way a missing callback would.
+// A screen that has nothing to do on a click disables it, the way a missing callback would. Its
+// text is a button's text as Qt reads it (ButtonText): it shows what a screen reader says.
 class AppButton final : public QAbstractButton
 {
     Q_OBJECT

@@ -12,4 +12,17 @@ inline QString literal(QString text)
     return text.replace(u'&', QStringLiteral("&&"));
 }
 
+// What Qt shows and reads of a button's text: every "&&" as one "&", every other "&" left out.
+inline QString shown(const QString &text)
+{
+    QString shownText;
+    shownText.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&' && ++i == text.size())
+            break;
+        shownText.append(text.at(i));
+    }
+    return shownText;
+}
+
 } // namespace ButtonText

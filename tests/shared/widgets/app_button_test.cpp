@@ -5,6 +5,8 @@
 
 #include "core/theme/app_icons.h"
 #include "shared/widgets/app_button.h"
+#include "shared/widgets/button_text.h"
+#include "support/accessibility_tree.h"
 #include "widget_test_support.h"
 
 namespace {
@@ -163,4 +165,32 @@ TEST_F(AppButtonTest, WidthIsTheContentPlusPaddingUnlessFullWidth)
     plain->setFullWidth(true);
     QApplication::processEvents();
     EXPECT_EQ(plain->width(), 600);
+}
+
+// Its text follows Qt's rule for a button's text: what it shows is what a screen reader says, an
+// "&" doubled to stand as written, and no letter becomes a shortcut unless marked.
+TEST_F(AppButtonTest, ShowsWhatAScreenReaderSays)
+{
+    const struct
+    {
+        QString text;
+        QString shownAndRead;
+        QKeySequence shortcut;
+    } cases[] = {
+        { ButtonText::literal(QStringLiteral("Download & Install Now")),
+            QStringLiteral("Download & Install Now"), {} },
+        { QStringLiteral("حفظ"), QStringLiteral("حفظ"), {} },
+        { QStringLiteral("&Save"), QStringLiteral("Save"), QKeySequence(Qt::ALT | Qt::Key_S) },
+    };
+    QFont label(QStringLiteral("Cairo"));
+    label.setPixelSize(14);
+    label.setWeight(QFont::DemiBold);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shownAndRead.toStdString());
+        AppButton button(c.text);
+        EXPECT_EQ(AccessibilityTree::nameOf(&button), c.shownAndRead);
+        EXPECT_EQ(button.shortcut(), c.shortcut);
+        const int shown = int(std::ceil(QFontMetricsF(label).horizontalAdvance(c.shownAndRead)));
+        EXPECT_EQ(button.sizeHint().width(), 16 + shown + 16) << "it makes room for what it shows";
+    }
 }

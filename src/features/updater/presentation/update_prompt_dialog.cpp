@@ -21,6 +21,7 @@
 #include "features/updater/presentation/update_view_parts.h"
 #include "platform/async.h"
 #include "shared/widgets/app_button.h"
+#include "shared/widgets/button_text.h"
 #include "shared/widgets/circular_spinner.h"
 #include "shared/widgets/dialog_fit.h"
 #include "shared/widgets/dialog_input_hold.h"
@@ -262,8 +263,9 @@ QWidget *UpdatePromptDialog::buildOffer(const AppStrings &strings, bool failed, 
         connect(later, &AppButton::clicked, this, &QDialog::reject);
         actions->addWidget(later);
     }
-    auto *download = new AppButton(failed ? strings.pick(u"إعادة المحاولة", u"Retry Download")
-                                          : strings.pick(u"تنزيل وتثبيت الآن", u"Download & Install Now"),
+    auto *download = new AppButton(failed
+            ? strings.pick(u"إعادة المحاولة", u"Retry Download")
+            : ButtonText::literal(strings.pick(u"تنزيل وتثبيت الآن", u"Download & Install Now")),
         AppButtonType::primary);
     download->setObjectName(QStringLiteral("updateDownloadButton"));
     connect(download, &AppButton::clicked, this, [this] { m_cubit.downloadUpdate(m_release); });

@@ -17,8 +17,11 @@
 #include "features/updater/data/hand_written_server.h"
 #include "features/updater/data/repositories/update_repository_impl.h"
 #include "features/updater/presentation/update_indicator.h"
+#include "shared/widgets/app_button.h"
+#include "support/accessibility_tree.h"
 #include "support/await.h"
 #include "support/fake_http_server.h"
+#include "support/qt_printers.h"
 #include "support/screen_test.h"
 
 namespace {
@@ -213,6 +216,26 @@ TEST_F(UpdatePromptDialogTest, ShowsTheSizeInMegabytesAndTheChangeLogOfTheLangua
     delete dialog;
     const AppStrings english { QLocale(QLocale::English) };
     EXPECT_EQ(UpdatePromptDialog::changelogText(release, english), "Bug fixes and performance improvements.");
+}
+
+TEST_F(UpdatePromptDialogTest, ReadsTheDownloadButtonAsItShowsInBothLanguages)
+{
+    const AppVersionInfo release = releaseOf("https://downloads.example/Setup.exe");
+    const struct
+    {
+        QLocale::Language language;
+        const char *read;
+    } cases[] = { { QLocale::Arabic, "تنزيل وتثبيت الآن" }, { QLocale::English, "Download & Install Now" } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.read);
+        AppStrings::setCurrentLocale(QLocale(c.language));
+        UpdatePromptDialog *dialog = openDialog(release);
+        auto *download = find<AppButton>("updateDownloadButton");
+        EXPECT_EQ(AccessibilityTree::nameOf(download), QString::fromUtf8(c.read));
+        EXPECT_TRUE(download->shortcut().isEmpty()) << "its \"&\" marks no shortcut";
+        delete dialog;
+    }
+    AppStrings::setCurrentLocale(QLocale(QLocale::Arabic));
 }
 
 TEST_F(UpdatePromptDialogTest, ADownloadWithoutASizeRunsTheBarAndTheBadgeSaysNoPercentage)
