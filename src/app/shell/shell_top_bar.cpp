@@ -158,6 +158,8 @@ void ShellTopBar::setUnreadCount(int count)
     m_unreadCount = count;
     if (!m_unreadBadge)
         return;
+    QWidget *bell = m_unreadBadge->parentWidget();
+    bell->setAccessibleName(app_sidebar::unreadName(bell->toolTip(), count));
     const QString text = app_sidebar::badgeText(count);
     m_unreadBadge->setText(text);
     m_unreadBadge->setVisible(!text.isEmpty());
@@ -165,7 +167,6 @@ void ShellTopBar::setUnreadCount(int count)
     m_unreadBadge->ensurePolished();
     const QSize needed = m_unreadBadge->minimumSizeHint().expandedTo(QSize(14, 14));
     m_unreadBadge->resize(std::max(needed.width(), needed.height()), needed.height());
-    const QWidget *bell = m_unreadBadge->parentWidget();
     m_unreadBadge->move(bell->width() - m_unreadBadge->width() - 2, 2);
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/accessibility_tree.h"
 #include "support/missing_widget.h"
 #include "support/qt_printers.h"
 
@@ -1003,6 +1004,7 @@ TEST_F(ShellTest, TheTopBarNamesAPaymentHeldForTheUsersSayAndOpensTheFeeDesk)
     EXPECT_TRUE(waitFor([&] { return !notice->isVisible(); })) << "decided, it is no longer named";
 }
 
+// The count is part of the bell's name and of the sidebar entry's, whole where the badge says "9+".
 TEST_F(ShellTest, TheBellCountsTheUnreadNotificationsAsTheSidebarDoes)
 {
     unreadCount = 3;
@@ -1021,22 +1023,36 @@ TEST_F(ShellTest, TheBellCountsTheUnreadNotificationsAsTheSidebarDoes)
     ASSERT_TRUE(waitFor([&] { return sidebarBadge() == u"3"; })) << qPrintable(sidebarBadge());
     EXPECT_EQ(bellBadge(), QStringLiteral("3"));
 
+    const auto bellName = [this] {
+        return AccessibilityTree::nameOf(find<QWidget>(QStringLiteral("shellNotificationsButton")));
+    };
+    const auto sidebarName = [this] {
+        return AccessibilityTree::nameOf(required(shell->sidebar()->itemFor(QStringLiteral("notifications")),
+            "the sidebar's notifications entry", shell.get()));
+    };
     const struct
     {
         int count;
         QString shown;
-    } cases[] = { { 12, "9+" }, { 0, "(not shown)" }, { 7, "7" } };
+        QString name;
+    } cases[] = { { 12, "9+", "الإشعارات، 12 غير مقروءة" }, { 0, "(not shown)", "الإشعارات" },
+        { 7, "7", "الإشعارات، 7 غير مقروءة" } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.count);
         unreadCount = c.count;
         await(scope->centerProvider().loadUnreadNotificationsCount());
         ASSERT_TRUE(waitFor([&] { return sidebarBadge() == c.shown; })) << qPrintable(sidebarBadge());
         EXPECT_EQ(bellBadge(), c.shown);
+        EXPECT_EQ(bellName(), c.name);
+        EXPECT_EQ(sidebarName(), c.name);
     }
-    // A theme switch builds the bar again; the count stays on the bell.
-    ThemeManager::instance().apply(ThemeMode::dark, QStringLiteral("ar"));
+    // A change of theme and language builds the bar again; the count stays on the bell.
+    AppStrings::setCurrentLocale(QLocale(QLocale::English));
+    ThemeManager::instance().apply(ThemeMode::dark, QStringLiteral("en"));
     QApplication::processEvents();
     EXPECT_EQ(bellBadge(), QStringLiteral("7"));
+    EXPECT_EQ(bellName(), QStringLiteral("Notifications, 7 unread"));
+    AppStrings::setCurrentLocale(QLocale(QLocale::Arabic));
     ThemeManager::instance().reset();
 }
 

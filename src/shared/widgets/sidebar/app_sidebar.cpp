@@ -323,9 +323,8 @@ void AppSidebar::refreshSelection()
 {
     if (!m_content)
         return;
-    const QString badge = app_sidebar::badgeText(m_unreadCount);
     for (SidebarItem *item : m_content->findChildren<SidebarItem *>()) {
         item->setActive(app_sidebar::isActive(item->item().route, m_location));
-        item->setBadge(item->item().key == app_sidebar::notificationsKey ? badge : QString());
+        item->setUnreadCount(item->item().key == app_sidebar::notificationsKey ? m_unreadCount : 0);
     }
 }

@@ -75,10 +75,12 @@ void SidebarItem::setActive(bool active)
     restyle();
 }
 
-void SidebarItem::setBadge(const QString &text)
+void SidebarItem::setUnreadCount(int count)
 {
+    const QString text = app_sidebar::badgeText(count);
     m_badge->setText(text);
     m_badge->setVisible(!text.isEmpty());
+    setAccessibleName(app_sidebar::unreadName(m_titleText, count));
 }
 
 void SidebarItem::setDense(bool dense)

@@ -20,8 +20,8 @@ public:
     QString title() const { return m_titleText; }
     bool isActive() const { return m_isActive; }
     void setActive(bool active);
-    // An empty text hides the badge.
-    void setBadge(const QString &text);
+    // The badge shows the count (none at 0), and the entry's name for a screen reader says it.
+    void setUnreadCount(int count);
     // The lower row (and smaller tile) that lets the whole menu show in a short window.
     void setDense(bool dense);
     bool isDense() const { return m_isDense; }

@@ -125,3 +125,12 @@ QString app_sidebar::badgeText(int unreadCount)
         return {};
     return unreadCount < 10 ? QString::number(unreadCount) : QStringLiteral("9+");
 }
+
+QString app_sidebar::unreadName(const QString &title, int unreadCount)
+{
+    if (unreadCount <= 0)
+        return title;
+    const AppStrings strings = AppStrings::of();
+    return title + strings.pick(u"، ", u", ") + QString::number(unreadCount)
+        + strings.pick(u" غير مقروءة", u" unread");
+}

@@ -45,6 +45,9 @@ bool isActive(const QString &route, const QString &location);
 
 // The unread count as the badge shows it: nothing at 0, the count below 10, "9+" from 10 on.
 QString badgeText(int unreadCount);
+// What a screen reader calls a button titled `title` that carries the unread badge: the title, and
+// the whole count after it while there is one ("الإشعارات، 12 غير مقروءة").
+QString unreadName(const QString &title, int unreadCount);
 
 inline const QString supportRoute = QStringLiteral("/support");
 inline const QString notificationsKey = QStringLiteral("notifications");
