@@ -22,6 +22,7 @@
 #include "features/students/presentation/student_row.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/elided_label.h"
+#include "support/accessibility_tree.h"
 #include "support/qt_printers.h"
 #include "support/screen_test.h"
 #include "support/test_output.h"
@@ -348,7 +349,8 @@ TEST_P(WindowFitTest, FitsA1024By700WindowInBothLanguages)
 
 // The texts that a narrow tile or column cuts short in the small window: the dashboard's quick-action
 // tiles and the roster's names and stages each show their whole text or end in "…" with the whole
-// text in their tooltip, and none is cut by the area it lies in.
+// text in their tooltip, and none is cut by the area it lies in. A screen reader reads a name or a
+// stage whole, also where it shows cut.
 TEST_F(WindowFitTest, TheDashboardsTilesAndTheRostersNamesAndStagesShowWholeOrTellTheirWholeText)
 {
     const auto told = [](const QString &shown, const QString &whole, const QString &tooltip) {
@@ -378,6 +380,7 @@ TEST_F(WindowFitTest, TheDashboardsTilesAndTheRostersNamesAndStagesShowWholeOrTe
         ASSERT_TRUE(drive([this] { return !window.findChildren<StudentRow *>().isEmpty(); }));
         settle(500);
         int rows = 0;
+        int cut = 0;
         for (StudentRow *row : window.findChildren<StudentRow *>()) {
             if (!row->isVisible())
                 continue;
@@ -390,9 +393,13 @@ TEST_F(WindowFitTest, TheDashboardsTilesAndTheRostersNamesAndStagesShowWholeOrTe
                 EXPECT_EQ(cutBy(label, {}), QString()) << name;
                 EXPECT_TRUE(told(label->text(), label->fullText(), label->toolTip()))
                     << name << " shows \"" << qPrintable(label->text()) << "\"";
+                EXPECT_EQ(AccessibilityTree::nameOf(label), label->fullText()) << name;
+                if (label->text() != label->fullText())
+                    ++cut;
             }
         }
         EXPECT_GT(rows, 0);
+        EXPECT_GT(cut, 0) << "no name or stage was cut: the check of what is read proves nothing";
         window.grab().save(testOutputDir(QStringLiteral("window-fit")) + QStringLiteral("/roster_")
             + QString::fromLatin1(language) + QStringLiteral(".png"));
     }

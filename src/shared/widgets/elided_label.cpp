@@ -24,6 +24,8 @@ void ElidedLabel::setFullText(const QString &text)
     if (text == m_fullText && !this->text().isEmpty())
         return;
     m_fullText = text;
+    // A screen reader reads the whole text, also while the label shows it cut.
+    setAccessibleName(text);
     elide();
     updateGeometry();
 }

@@ -3,8 +3,8 @@
 #include <QLabel>
 
 // A one-line label that ends its text with "…" when the column is too narrow for it, and shows
-// the whole text as its tooltip then. Its text stands at the start side of the layout, whatever
-// script it is written in.
+// the whole text as its tooltip then; a screen reader reads the whole text. Its text stands at the
+// start side of the layout, whatever script it is written in.
 class ElidedLabel final : public QLabel
 {
     Q_OBJECT

@@ -45,6 +45,8 @@ public:
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setToolTip(text);
+        // A screen reader reads the whole text, also while it shows cut.
+        setAccessibleName(text);
     }
     QString fullText() const { return m_full; }
 

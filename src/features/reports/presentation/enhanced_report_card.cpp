@@ -142,6 +142,8 @@ void EnhancedReportCard::fillContent()
     m_title->setFullText(m_look.title);
     setAccessibleName(m_look.title);
     setAccessibleDescription(m_look.description);
+    // A screen reader reads the whole description, also while it shows cut.
+    m_description->setAccessibleName(m_look.description);
     m_badge->setText(m_look.lastValue.value_or(QString()));
     m_badge->setVisible(m_look.lastValue.has_value());
     m_icon->setPixmap(AppIcons::tinted(m_look.icon, 26, m_look.color, devicePixelRatioF()));

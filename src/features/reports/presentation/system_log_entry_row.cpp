@@ -30,6 +30,8 @@ public:
     {
         setWordWrap(true);
         setText(m_fullText);
+        // A screen reader reads the whole message, also while it shows cut.
+        setAccessibleName(m_fullText);
     }
 
     QSize minimumSizeHint() const override { return { 0, QLabel::minimumSizeHint().height() }; }

@@ -61,6 +61,8 @@ public:
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         setText(m_full);
         setToolTip(m_full);
+        // A screen reader reads the whole text, also while it shows cut.
+        setAccessibleName(m_full);
     }
 
 protected:
