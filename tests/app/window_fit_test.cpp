@@ -2,13 +2,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -85,20 +82,6 @@ QString cutBy(QWidget *button, const QStringList &sideways)
     return {};
 }
 
-// The dialog or sheet in front, or the window when there is none.
-QWidget *inFront(QWidget &window)
-{
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (top != &window && top->isVisible() && qobject_cast<QDialog *>(top))
-            return top;
-    }
-    for (BottomSheet *sheet : window.findChildren<BottomSheet *>()) {
-        if (sheet->isVisible())
-            return sheet;
-    }
-    return &window;
-}
-
 struct FitCase
 {
     const char *name;
@@ -123,15 +106,7 @@ protected:
     WindowFitTest()
     {
         const QList<DevAccount> accounts = seedDevBackend(fake);
-        // The seed's fees are of the calendar's months; the screens run on the test clock's month.
-        const QDate month = clock->now().date();
-        fake.table(QStringLiteral("student_invoices"))
-            .insert(QJsonObject { { "id", "inv-now" }, { "student_id", "st-2" },
-                { "center_id", "c0000000-0000-4000-8000-000000000001" }, { "month", month.month() },
-                { "year", month.year() }, { "total_amount", 600 }, { "status", "partial" } });
-        fake.table(QStringLiteral("invoice_payments"))
-            .insert(QJsonObject { { "invoice_id", "inv-now" }, { "amount", 100 },
-                { "payment_method", "cash" }, { "paid_at", clock->now().toUTC().toString(Qt::ISODate) } });
+        seedFeeOfMonth(fake, clock->now());
         router->setShell([this](QWidget *content) { return new AppShell(*scope, *router, content); });
         signInAs(accounts.first().email, accounts.first().password);
     }
@@ -149,7 +124,7 @@ protected:
         for (QMenu *menu : window.findChildren<QMenu *>())
             menu->hide();
         for (int i = 0; i < 5; ++i) {
-            QWidget *front = inFront(window);
+            QWidget *front = inFront();
             if (front == &window)
                 break;
             if (auto *dialog = qobject_cast<QDialog *>(front))
@@ -158,72 +133,6 @@ protected:
                 sheet->close();
             settle(400);
         }
-    }
-
-    QWidget *visible(const QString &path) const
-    {
-        const QStringList names = path.split(u'>');
-        QWidget *found = shown(names.first());
-        if (found && names.size() > 1) {
-            found = found->findChild<QWidget *>(names.last());
-            if (found && !found->isVisible())
-                found = nullptr;
-        }
-        return found;
-    }
-
-    // Does one step of a case; false when it could not be done in time.
-    bool doStep(const QString &step)
-    {
-        if (step.startsWith(u"tab:")) {
-            const int index = step.mid(4).toInt();
-            QTabWidget *tabs = nullptr;
-            if (!drive([&] {
-                    for (QTabWidget *candidate : inFront(window)->findChildren<QTabWidget *>()) {
-                        if (candidate->isVisible() && candidate->count() > index)
-                            tabs = candidate;
-                    }
-                    return tabs != nullptr;
-                }))
-                return false;
-            QTest::mouseClick(
-                tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(index).center());
-            return true;
-        }
-        if (step.startsWith(u"pick:")) {
-            const QString name = step.section(u':', 1, 1);
-            const int index = step.section(u':', 2, 2).toInt();
-            if (!drive([&] {
-                    auto *combo = qobject_cast<QComboBox *>(shown(name));
-                    return combo && combo->count() > index;
-                }))
-                return false;
-            choose(name, qobject_cast<QComboBox *>(shown(name))->itemText(index));
-            return true;
-        }
-        if (step.startsWith(u"menu:")) {
-            const QString name = step.mid(5);
-            QMenu *menu = nullptr;
-            QAction *entry = nullptr;
-            if (!drive([&] {
-                    for (QWidget *top : QApplication::topLevelWidgets()) {
-                        menu = qobject_cast<QMenu *>(top);
-                        if (menu && menu->isVisible() && (entry = menu->findChild<QAction *>(name)))
-                            return true;
-                    }
-                    return false;
-                }))
-                return false;
-            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
-            return true;
-        }
-        if (!drive([&] {
-                QWidget *target = visible(step);
-                return target && target->isEnabled();
-            }))
-            return false;
-        click(visible(step));
-        return true;
     }
 
     // Opens the case in the small window; gives what is in front, or nullptr when a step could
@@ -244,7 +153,7 @@ protected:
             }
             settle(1500);
         }
-        return inFront(window);
+        return inFront();
     }
 
     // Why what the case opens does not fit the small window; empty when it fits.

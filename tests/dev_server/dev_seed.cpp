@@ -1110,6 +1110,18 @@ QList<DevAccount> seedDevBackend(FakeBackend &backend)
     return Seeder(backend).run();
 }
 
+void seedFeeOfMonth(FakeBackend &backend, const QDateTime &now)
+{
+    const QDate month = now.date();
+    backend.table("student_invoices")
+        .insert(QJsonObject { { "id", "inv-now" }, { "student_id", "st-2" }, { "center_id", kCenter },
+            { "month", month.month() }, { "year", month.year() }, { "total_amount", 600 },
+            { "status", "partial" } });
+    backend.table("invoice_payments")
+        .insert(QJsonObject { { "invoice_id", "inv-now" }, { "amount", 100 }, { "payment_method", "cash" },
+            { "paid_at", now.toUTC().toString(Qt::ISODate) } });
+}
+
 void takeNoPaymentIds(FakeBackend &backend)
 {
     backend.registerProcedure("add_payment_to_invoice", [&backend](const FakeCall &call) -> FakeReply {

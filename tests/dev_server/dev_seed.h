@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -20,6 +21,10 @@ struct DevAccount
 // procedures that sign-in and the centre context call. Gives the accounts, in the order they are printed.
 // Screens that need more rows add them here, so the whole seed stays in this one place.
 QList<DevAccount> seedDevBackend(FakeBackend &backend);
+
+// The seed's fees are of the calendar's months; a test whose clock stands elsewhere adds a fee of
+// its own month with this: st-2's invoice of 600, 100 of it paid in cash at `now`.
+void seedFeeOfMonth(FakeBackend &backend, const QDateTime &now);
 
 // Makes the seeded add_payment_to_invoice behave as a backend whose procedure takes only its five
 // parameters: a call that names p_payment_id finds no such procedure and books nothing.

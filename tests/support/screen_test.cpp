@@ -4,8 +4,12 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -25,6 +29,7 @@
 #include "core/theme/theme_manager.h"
 #include "features/auth/data/auth_service.h"
 #include "platform/service_locator.h"
+#include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/time_picker_dialog.h"
 #include "shared/widgets/widget_test_support.h"
@@ -167,6 +172,79 @@ QWidget *ScreenWindowTest::findWidget(const QString &name, const QMetaObject &ty
             hidden = candidate;
     }
     return visibleOnly ? nullptr : hidden;
+}
+
+QWidget *ScreenWindowTest::inFront()
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top != &window && top->isVisible() && qobject_cast<QDialog *>(top))
+            return top;
+    }
+    for (BottomSheet *sheet : window.findChildren<BottomSheet *>()) {
+        if (sheet->isVisible())
+            return sheet;
+    }
+    return &window;
+}
+
+bool ScreenWindowTest::doStep(const QString &step)
+{
+    if (step.startsWith(u"tab:")) {
+        const int index = step.mid(4).toInt();
+        QTabWidget *tabs = nullptr;
+        if (!drive([&] {
+                for (QTabWidget *candidate : inFront()->findChildren<QTabWidget *>()) {
+                    if (candidate->isVisible() && candidate->count() > index)
+                        tabs = candidate;
+                }
+                return tabs != nullptr;
+            }))
+            return false;
+        QTest::mouseClick(
+            tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(index).center());
+        return true;
+    }
+    if (step.startsWith(u"pick:")) {
+        const QString name = step.section(u':', 1, 1);
+        const int index = step.section(u':', 2, 2).toInt();
+        if (!drive([&] {
+                auto *combo = qobject_cast<QComboBox *>(shown(name));
+                return combo && combo->count() > index;
+            }))
+            return false;
+        choose(name, qobject_cast<QComboBox *>(shown(name))->itemText(index));
+        return true;
+    }
+    if (step.startsWith(u"menu:")) {
+        const QString name = step.mid(5);
+        QMenu *menu = nullptr;
+        QAction *entry = nullptr;
+        if (!drive([&] {
+                for (QWidget *top : QApplication::topLevelWidgets()) {
+                    menu = qobject_cast<QMenu *>(top);
+                    if (menu && menu->isVisible() && (entry = menu->findChild<QAction *>(name)))
+                        return true;
+                }
+                return false;
+            }))
+            return false;
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
+        return true;
+    }
+    const auto target = [&]() -> QWidget * {
+        const QStringList names = step.split(u'>');
+        QWidget *found = shown(names.first());
+        if (found && names.size() > 1) {
+            found = found->findChild<QWidget *>(names.last());
+            if (found && !found->isVisible())
+                found = nullptr;
+        }
+        return found;
+    };
+    if (!drive([&] { return target() && target()->isEnabled(); }))
+        return false;
+    click(target());
+    return true;
 }
 
 void ScreenWindowTest::type(const QString &field, const QString &text)
