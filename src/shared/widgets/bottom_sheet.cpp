@@ -30,6 +30,9 @@ BottomSheet::BottomSheet(QWidget *window, QWidget *content, qreal heightFactor, 
     setObjectName(QStringLiteral("bottomSheet"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
+    // It takes the focus as it opens: a screen reader names it by its content's title, as it
+    // names a dialog by its own.
+    setAccessibleName(content->windowTitle());
     content->setParent(this);
     window->installEventFilter(this);
     place();

@@ -13,7 +13,8 @@ class BottomSheet final : public QWidget
     Q_DISABLE_COPY_MOVE(BottomSheet)
 public:
     // Shows `content` over the window of `anchor`, `heightFactor` of the window's height tall
-    // and at most 640 wide, with its top corners rounded by `topRadius`.
+    // and at most 640 wide, with its top corners rounded by `topRadius`. The content's window
+    // title is the sheet's name for a screen reader.
     static BottomSheet *open(QWidget *anchor, QWidget *content, qreal heightFactor, int topRadius);
 
     QWidget *content() const { return m_content; }

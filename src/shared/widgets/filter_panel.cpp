@@ -144,7 +144,8 @@ QWidget *FilterPanel::buildHeader()
     StyleRole::set(tile, StyleRole::onColorTile);
     tile->setStyleSheet(QStringLiteral("border-radius: 12px;"));
 
-    auto *title = new QLabel(QStringLiteral("خيارات الفلترة"), header);
+    setWindowTitle(QStringLiteral("خيارات الفلترة"));
+    auto *title = new QLabel(windowTitle(), header);
     title->setObjectName(QStringLiteral("filterPanelTitle"));
     QFont titleFont = AppTypography::headlineMediumStyle().withWeight(700).font();
     title->setFont(titleFont);

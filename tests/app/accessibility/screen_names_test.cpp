@@ -2,9 +2,9 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDialog>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -37,13 +37,13 @@ struct NamedScreen
 {
     const char *name;
     QString location;
-    // What a user does to open what is checked: "name" clicks the visible widget of that name,
-    // "section:id" the settings section of that id, "menu:name" the entry of that name in the menu
-    // that is open.
+    // What a user does to open what is checked: a step as ScreenWindowTest::doStep does it, or
+    // "section:id", which clicks the settings section of that id.
     QStringList steps = {};
     // A widget of this name shows once the screen has drawn what it loaded.
     QString ready = {};
-    // What this machine holds besides the seed, put there before the screen opens.
+    // What the backend or this machine holds besides the seed, put there before the screen opens in
+    // each language (what is there already stays).
     void (*prepare)(ScreenNamesTest &) = nullptr;
 };
 
@@ -72,12 +72,29 @@ public:
         ScreenWindowTest::setOnline(false);
     }
 
+    // The log lists the day's marks: one of today.
+    static void aMarkOfToday(ScreenNamesTest &test)
+    {
+        if (test.fake.table("attendance").find("id", "att-today"))
+            return;
+        test.fake.table("attendance")
+            .insert(QJsonObject { { "id", "att-today" }, { "student_id", "st-1" },
+                { "date", test.clock->now().date().toString(Qt::ISODate) }, { "status", "present" },
+                { "center_id", test.centerProvider().centerId().value_or(QString()) },
+                { "session_id", QJsonValue() }, { "check_in_time", QJsonValue() } });
+    }
+
 protected:
     ScreenNamesTest()
     {
-        // The seed dates its fees and payments from the real day: the pages read them as by hand.
-        clock->setNow(QDateTime::currentDateTime());
         const QList<DevAccount> accounts = seedDevBackend(fake);
+        seedFeeOfMonth(fake, clock->now());
+        // A student is moved only to another group of the same subject.
+        QJsonObject group = *fake.table("groups").find("id", "g-math-a");
+        group.insert("id", "g-math-b");
+        group.insert("group_name", QStringLiteral("رياضيات - مجموعة الثلاثاء"));
+        group.insert("group_code", "MTH-B");
+        fake.table("groups").insert(group);
         router->setShell([this](QWidget *content) { return new AppShell(*scope, *router, content); });
         signInAs(accounts.first().email, accounts.first().password);
         // The inventory is kept on this machine only: a material to sell.
@@ -103,21 +120,6 @@ protected:
         return nullptr;
     }
 
-    // The entry of that name in the menu that is open, and the menu.
-    static std::pair<QMenu *, QAction *> menuEntry(const QString &name)
-    {
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            auto *menu = qobject_cast<QMenu *>(top);
-            if (!menu || !menu->isVisible())
-                continue;
-            for (QAction *action : menu->actions()) {
-                if (action->objectName() == name && action->isVisible() && action->isEnabled())
-                    return { menu, action };
-            }
-        }
-        return { nullptr, nullptr };
-    }
-
     // Opens the case; false when a step could not be done in time.
     bool openCase(const NamedScreen &c)
     {
@@ -130,25 +132,18 @@ protected:
             return false;
         settle(1500);
         for (const QString &step : c.steps) {
-            if (step.startsWith(u"menu:")) {
-                if (!drive([&] { return menuEntry(step.mid(5)).second != nullptr; })) {
-                    ADD_FAILURE() << "no menu offered " << qPrintable(step.mid(5));
-                    return false;
-                }
-                const auto [menu, action] = menuEntry(step.mid(5));
-                QTest::mouseClick(
-                    menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-                settle(1500);
-                continue;
+            bool done = false;
+            if (step.startsWith(u"section:")) {
+                done = drive([&] { return sectionItem(step.mid(8)) != nullptr; });
+                if (done)
+                    click(sectionItem(step.mid(8)));
+            } else {
+                done = doStep(step);
             }
-            const auto target = [&]() -> QWidget * {
-                return step.startsWith(u"section:") ? sectionItem(step.mid(8)) : shown(step);
-            };
-            if (!drive([&] { return target() && target()->isEnabled(); })) {
+            if (!done) {
                 ADD_FAILURE() << "could not do the step " << qPrintable(step);
                 return false;
             }
-            click(target());
             settle(1500);
         }
         if (!c.ready.isEmpty() && !drive([&] { return shown(c.ready) != nullptr; })) {
@@ -240,6 +235,22 @@ const NamedScreen namedScreens[] = {
     { "record payment", "/payments/record", {}, "studentPickerRow" },
 };
 
+// The pages a screen opens over itself, and a sheet.
+const NamedScreen innerPages[] = {
+    { "add student", "/students/add" },
+    { "student details", "/students/st-1", {}, "studentHeader" },
+    { "student subjects", "/students/st-1", { "tab:1" } },
+    { "student payments", "/students/st-1", { "tab:4" } },
+    { "smart invoice", "/students/smart-invoice/st-2", {}, "paymentActions" },
+    { "invoice discount", "/students/smart-invoice/st-2", { "openDiscountSheetButton" } },
+    { "account statement", "/students/account-statement/st-1" },
+    { "group details", "/groups", { "groupCard" } },
+    { "group schedule", "/groups", { "groupCard", "tab:1" } },
+    { "group statistics", "/groups", { "groupCard", "tab:2" } },
+    { "barcode desk", "/attendance/fast-barcode" },
+    { "analytics", "/reports/analytics" },
+};
+
 // The screens of the daily work.
 const NamedScreen dailyScreens[] = {
     { "students", "/students", {}, "editButton" },
@@ -281,6 +292,24 @@ const NamedScreen dialogs[] = {
     { "library delete", "/library", { "bookMenuButton", "menu:deleteBookAction" } },
     { "subject rename", "/subjects", { "subjectMenuButton", "menu:editAction" } },
     { "subject delete", "/subjects", { "subjectMenuButton", "menu:deleteAction" } },
+    { "invitation codes", "/students", { "invitationCodesButton" } },
+    { "manage subjects", "/students/st-1", { "tab:1", "manageSubjectsButton" } },
+    { "void invoice payment", "/students/smart-invoice/st-2", { "voidPaymentButton" } },
+    { "edit group", "/groups", { "groupCard", "editGroupButton" } },
+    { "group slot", "/groups", { "groupCard", "tab:1", "addSlotButton" } },
+    { "group enrolment", "/groups", { "groupCard", "enrollStudentButton" } },
+    { "group transfer", "/groups", { "groupCard", "studentMenuButton", "menu:transferAction" } },
+    { "group withdrawal", "/groups", { "groupCard", "studentMenuButton", "menu:withdrawAction" } },
+    { "audit log entry", "/", { "financialAuditLogRow", "auditLogRow" } },
+    { "course price impact", "/settings/course-prices", { "addPriceButton", "impactButton" } },
+    { "undo a desk payment", "/quick-collection", { "undoButton" } },
+    { "delete material", "/inventory", { "deleteMaterialButton" } },
+    { "blocked student", "/attendance/take",
+        { "nextDayButton", "nextDayButton", "swipe_student_st-3>presentChip" } },
+    { "attendance record edit", "/attendance", { "recordMenuButton", "menu:editRecordAction" }, {},
+        ScreenNamesTest::aMarkOfToday },
+    { "attendance record delete", "/attendance", { "recordMenuButton", "menu:deleteRecordAction" }, {},
+        ScreenNamesTest::aMarkOfToday },
 };
 
 std::string caseName(const ::testing::TestParamInfo<NamedScreen> &info)
@@ -316,6 +345,7 @@ TEST_P(ScreenNamesTest, EveryControlTabStopsAtHasANameAndIsReachedInBothLanguage
 
 INSTANTIATE_TEST_SUITE_P(NewerScreens, ScreenNamesTest, ::testing::ValuesIn(namedScreens), caseName);
 INSTANTIATE_TEST_SUITE_P(DailyWork, ScreenNamesTest, ::testing::ValuesIn(dailyScreens), caseName);
+INSTANTIATE_TEST_SUITE_P(InnerPages, ScreenNamesTest, ::testing::ValuesIn(innerPages), caseName);
 
 namespace {
 

@@ -136,6 +136,8 @@ FastBarcodeAttendanceScreen::FastBarcodeAttendanceScreen(AttendanceRepository &a
 
     // The reader's input: one line, invisible, behind everything else.
     m_input->setObjectName(QStringLiteral("barcodeInput"));
+    // Unseen, it has the focus: a screen reader names it by what the page is for.
+    m_input->setAccessibleName(pick(u"التحضير السريع بالباركوود", u"Fast barcode check-in"));
     m_input->setStyleSheet(QStringLiteral(
         "QLineEdit { background: transparent; border: none; color: transparent; selection-background-color: "
         "transparent; selection-color: transparent; }"));

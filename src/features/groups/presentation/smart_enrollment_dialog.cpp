@@ -136,8 +136,12 @@ QWidget *SmartEnrollmentDialog::buildSearch()
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("smartEnrollmentSearch"));
     m_search->setPlaceholderText(QStringLiteral("🔍 بحث بالاسم أو رقم الهاتف..."));
+    // The placeholder goes once something is typed; a screen reader keeps the name.
+    m_search->setAccessibleName(QStringLiteral("بحث بالاسم أو رقم الهاتف"));
     m_clearSearch = new QToolButton;
     m_clearSearch->setObjectName(QStringLiteral("smartEnrollmentClearSearch"));
+    m_clearSearch->setToolTip(QStringLiteral("مسح"));
+    m_clearSearch->setAccessibleName(m_clearSearch->toolTip());
     m_clearSearch->setAutoRaise(true);
     m_clearSearch->setCursor(Qt::PointingHandCursor);
     row->addWidget(m_searchIcon);

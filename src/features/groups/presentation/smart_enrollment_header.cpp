@@ -34,6 +34,7 @@ SmartEnrollmentHeader::SmartEnrollmentHeader(const Group &group, QWidget *parent
 
     m_close->setObjectName(QStringLiteral("smartEnrollmentClose"));
     m_close->setToolTip(QStringLiteral("إغلاق"));
+    m_close->setAccessibleName(m_close->toolTip());
     m_close->setAutoRaise(true);
     m_close->setFixedSize(32, 32);
     m_close->setIconSize(QSize(20, 20));

@@ -109,6 +109,8 @@ QWidget *SmartStudentCard::buildLeading()
     }
     m_check = new QCheckBox;
     m_check->setObjectName(QStringLiteral("smartStudentCheck"));
+    // The box alone is what Tab reaches: a screen reader names it by the student it chooses.
+    m_check->setAccessibleName(m_student.fullName);
     m_check->setChecked(m_selected);
     connect(m_check, &QCheckBox::clicked, this, [this] {
         // The dialog decides; the box shows its answer.

@@ -119,6 +119,7 @@ QWidget *InvitationCodesDialog::_buildCodeItem(const QString &objectName, const 
     copy->setIconSize(QSize(20, 20));
     copy->setAutoRaise(true);
     copy->setToolTip(copyLabel);
+    copy->setAccessibleName(copyLabel);
     copy->setCursor(Qt::PointingHandCursor);
     connect(copy, &QToolButton::clicked, this, [this, code, copyLabel] {
         QGuiApplication::clipboard()->setText(code);

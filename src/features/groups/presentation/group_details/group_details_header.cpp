@@ -88,6 +88,8 @@ QToolButton *GroupDetailsHeader::actionButton(const QString &name, const QString
     auto *button = new QToolButton;
     button->setObjectName(name);
     button->setToolTip(tooltip);
+    // An icon alone: what its tooltip says is what a screen reader says of it.
+    button->setAccessibleName(tooltip);
     button->setAutoRaise(true);
     button->setFixedSize(36, 36);
     button->setIconSize(QSize(22, 22));

@@ -226,6 +226,7 @@ void GroupDetailsScreen::_showOptions()
 {
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("groupOptionsSheet"));
+    content->setWindowTitle(QStringLiteral("خيارات المجموعة"));
     StyleRole::set(content, StyleRole::bottomSheet);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 20, 16, 20);

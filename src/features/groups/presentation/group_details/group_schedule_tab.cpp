@@ -31,6 +31,8 @@ QToolButton *iconButton(const QString &name, const QString &tooltip, AppIcon ico
     auto *button = new QToolButton;
     button->setObjectName(name);
     button->setToolTip(tooltip);
+    // An icon alone: what its tooltip says is what a screen reader says of it.
+    button->setAccessibleName(tooltip);
     button->setAutoRaise(true);
     button->setIconSize(QSize(20, 20));
     button->setCursor(Qt::PointingHandCursor);

@@ -104,6 +104,7 @@ GroupStudentCard::GroupStudentCard(
     }
     m_menuButton->setObjectName(QStringLiteral("studentMenuButton"));
     m_menuButton->setToolTip(QStringLiteral("خيارات"));
+    m_menuButton->setAccessibleName(m_menuButton->toolTip());
     m_menuButton->setAutoRaise(true);
     m_menuButton->setIconSize(QSize(20, 20));
     m_menuButton->setCursor(Qt::PointingHandCursor);

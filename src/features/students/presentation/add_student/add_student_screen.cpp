@@ -186,6 +186,8 @@ QLineEdit *AddStudentScreen::_buildPremiumTextField(
     auto *field = new QLineEdit;
     field->setObjectName(objectName);
     field->setPlaceholderText(hint);
+    // A screen reader names the field by the caption shown above it.
+    caption->setBuddy(field);
     into->addWidget(caption);
     into->addWidget(field);
     return field;
@@ -200,6 +202,7 @@ QComboBox *AddStudentScreen::_buildPremiumDropdown(
     combo->setObjectName(objectName);
     combo->addItems(items);
     combo->setCurrentIndex(-1);
+    caption->setBuddy(combo);
     into->addWidget(caption);
     into->addWidget(combo);
     return combo;

@@ -155,6 +155,9 @@ StudentInfoRow::StudentInfoRow(const Content &content, QWidget *parent)
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setToolTip(pick(u"نسخ", u"Copy"));
+        // A screen reader is told the row's text, and what a press does.
+        setAccessibleName(label->text() + content.value);
+        setAccessibleDescription(toolTip());
     }
 }
 

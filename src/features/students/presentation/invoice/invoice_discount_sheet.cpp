@@ -46,7 +46,8 @@ InvoiceDiscountSheet::InvoiceDiscountSheet(DiscountSheetSetup setup, QWidget *pa
     handle->setFixedSize(44, 5);
     handle->setStyleSheet(
         QStringLiteral("background: %1; border-radius: 2px;").arg(ToneColors::of(Tone::grey).border.name()));
-    auto *title = new QLabel(pick(u"اختر نوع الخصم", u"Choose the discount type"));
+    setWindowTitle(pick(u"اختر نوع الخصم", u"Choose the discount type"));
+    auto *title = new QLabel(windowTitle());
     StyleRole::set(title, StyleRole::dialogTitle);
     auto *total = new QLabel(pick(u"الفاتورة الإجمالية: ", u"Invoice total: ")
         + FormUtils::wholeCurrency(m_setup.invoiceTotal, pick(u" جنيه", u" EGP")));
@@ -89,6 +90,8 @@ InvoiceDiscountSheet::InvoiceDiscountSheet(DiscountSheetSetup setup, QWidget *pa
     StyleRole::set(m_valueLabel, StyleRole::fieldLabel);
     m_valueLabel->setObjectName(QStringLiteral("discountValueLabel"));
     m_value->setObjectName(QStringLiteral("discountValueField"));
+    // A screen reader names each field by the label shown above it.
+    m_valueLabel->setBuddy(m_value);
     m_valueSuffix->setObjectName(QStringLiteral("discountValueSuffix"));
     auto *valueColumn = new QVBoxLayout(m_valueBox);
     valueColumn->setContentsMargins(0, 0, 0, 0);
@@ -102,6 +105,7 @@ InvoiceDiscountSheet::InvoiceDiscountSheet(DiscountSheetSetup setup, QWidget *pa
     auto *reasonLabel = new QLabel(pick(u"سبب الخصم (اختياري)", u"Reason (optional)"));
     StyleRole::set(reasonLabel, StyleRole::fieldLabel);
     m_reason->setObjectName(QStringLiteral("discountReasonField"));
+    reasonLabel->setBuddy(m_reason);
     m_reason->setPlaceholderText(
         pick(u"مثال: خصم ولي الأمر المعلم...", u"e.g. a teacher parent's discount..."));
 

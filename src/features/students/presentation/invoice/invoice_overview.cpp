@@ -209,6 +209,8 @@ QWidget *InvoiceOverview::monthSelector(
         button->setObjectName(name);
         button->setArrowType(arrow);
         button->setToolTip(tip);
+        // An arrow alone: what its tooltip says is what a screen reader says of it.
+        button->setAccessibleName(tip);
         button->setAutoRaise(true);
         button->setIconSize(QSize(20, 20));
         return button;
@@ -302,6 +304,7 @@ QWidget *InvoiceOverview::invoiceCard(const StudentInvoice &invoice, const std::
     auto *recalc = new QToolButton;
     recalc->setObjectName(QStringLiteral("recalculateInvoiceButton"));
     recalc->setToolTip(pick(u"إعادة حساب الفاتورة", u"Recalculate invoice"));
+    recalc->setAccessibleName(recalc->toolTip());
     recalc->setIcon(AppIcons::icon(AppIcon::refresh, ToneColors::of(Tone::blue).strong));
     recalc->setIconSize(QSize(20, 20));
     recalc->setAutoRaise(true);

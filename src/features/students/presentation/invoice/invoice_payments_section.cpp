@@ -66,6 +66,7 @@ QWidget *historyRow(
     auto *undo = new QToolButton;
     undo->setObjectName(QStringLiteral("voidPaymentButton"));
     undo->setToolTip(pick(u"تراجع عن عملية الدفع", u"Void this payment"));
+    undo->setAccessibleName(undo->toolTip());
     undo->setIcon(AppIcons::icon(AppIcon::refresh, ToneColors::of(Tone::red).strong));
     undo->setIconSize(QSize(20, 20));
     undo->setAutoRaise(true);

@@ -60,6 +60,7 @@ SmartInvoiceScreen::SmartInvoiceScreen(PaymentRepository &payments, StudentsRepo
     auto *refresh = new QToolButton;
     refresh->setObjectName(QStringLiteral("refreshInvoiceButton"));
     refresh->setToolTip(pick(u"تحديث", u"Refresh"));
+    refresh->setAccessibleName(refresh->toolTip());
     refresh->setIcon(AppIcons::icon(AppIcon::refresh, ToneColors::of(Tone::grey).strong));
     refresh->setIconSize(QSize(22, 22));
     refresh->setAutoRaise(true);
