@@ -231,6 +231,22 @@ bool ScreenWindowTest::doStep(const QString &step)
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
         return true;
     }
+    if (step.contains(u'#')) {
+        const QString name = step.section(u'#', 0, 0);
+        const int index = step.section(u'#', 1, 1).toInt();
+        const auto nth = [&]() -> QWidget * {
+            QList<QWidget *> found;
+            for (QWidget *candidate : inFront()->findChildren<QWidget *>(name)) {
+                if (candidate->isVisible() && candidate->isEnabled())
+                    found.append(candidate);
+            }
+            return found.value(index);
+        };
+        if (!drive([&] { return nth() != nullptr; }))
+            return false;
+        click(nth());
+        return true;
+    }
     const auto target = [&]() -> QWidget * {
         const QStringList names = step.split(u'>');
         QWidget *found = shown(names.first());

@@ -73,9 +73,10 @@ protected:
     // The dialog or sheet in front of the window, or the window when there is none.
     QWidget *inFront();
     // Does one step of what a user does, once it can be done; false when it could not be done in
-    // time. "name" clicks the visible widget of that name, "name>child" the child of that name in
-    // it, "tab:N" picks tab N of the tabs in front, "menu:name" chooses that entry of the menu
-    // shown, "pick:name:N" picks entry N of the list of that name.
+    // time. "name" clicks the visible widget of that name, "name#N" the Nth (from 0) of those in
+    // front, "name>child" the child of that name in it, "tab:N" picks tab N of the tabs in front,
+    // "menu:name" chooses that entry of the menu shown, "pick:name:N" picks entry N of the list of
+    // that name.
     bool doStep(const QString &step);
 
     // Replaces the field's text key by key.

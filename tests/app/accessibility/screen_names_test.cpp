@@ -248,6 +248,8 @@ const NamedScreen innerPages[] = {
     { "group schedule", "/groups", { "groupCard", "tab:1" } },
     { "group statistics", "/groups", { "groupCard", "tab:2" } },
     { "barcode desk", "/attendance/fast-barcode" },
+    { "group options", "/groups", { "groupCard", "groupOptionsButton" } },
+    { "roster filters", "/students", { "searchFilterButton" } },
     { "analytics", "/reports/analytics" },
 };
 
@@ -306,6 +308,8 @@ const NamedScreen dialogs[] = {
     { "delete material", "/inventory", { "deleteMaterialButton" } },
     { "blocked student", "/attendance/take",
         { "nextDayButton", "nextDayButton", "swipe_student_st-3>presentChip" } },
+    { "group delete", "/groups", { "groupCard", "groupOptionsButton", "optionDeleteGroup" } },
+    { "billing change", "/settings", { "section:billing", "billingTypeChip#1" } },
     { "attendance record edit", "/attendance", { "recordMenuButton", "menu:editRecordAction" }, {},
         ScreenNamesTest::aMarkOfToday },
     { "attendance record delete", "/attendance", { "recordMenuButton", "menu:deleteRecordAction" }, {},

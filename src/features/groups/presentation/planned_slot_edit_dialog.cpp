@@ -66,6 +66,8 @@ PlannedSlotEditDialog::PlannedSlotEditDialog(
     StyleRole::set(dayLabel, StyleRole::fieldLabel);
     column->addWidget(dayLabel);
     m_day->setObjectName(QStringLiteral("slotDayField"));
+    // A screen reader names each list by the label shown above it.
+    dayLabel->setBuddy(m_day);
     m_day->addItems(WeekDays::arabicNames());
     m_day->setCurrentIndex(m_edit.day);
     connect(m_day, &QComboBox::currentIndexChanged, this, [this](int index) { m_edit.day = index; });
@@ -102,6 +104,7 @@ PlannedSlotEditDialog::PlannedSlotEditDialog(
         column->addWidget(roomLabel);
         m_room = new QComboBox;
         m_room->setObjectName(QStringLiteral("slotRoomField"));
+        roomLabel->setBuddy(m_room);
         m_room->addItem(SlotBatchSettings::noRoomName, QString());
         int shown = slot.roomId.isEmpty() ? 0 : -1;
         for (const Room &room : rooms) {

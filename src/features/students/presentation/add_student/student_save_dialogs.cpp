@@ -126,6 +126,8 @@ QWidget *codeBox(QDialog *dialog, const QString &objectName, const QString &code
     copy->setObjectName(objectName + QStringLiteral("Copy"));
     copy->setToolTip(QStringLiteral("نسخ الكود"));
     copy->setText(QStringLiteral("⧉"));
+    // A sign alone: what its tooltip says is what a screen reader says of it.
+    copy->setAccessibleName(copy->toolTip());
     copy->setAutoRaise(true);
     QObject::connect(copy, &QToolButton::clicked, dialog, [dialog, code, tone] {
         QGuiApplication::clipboard()->setText(code);
