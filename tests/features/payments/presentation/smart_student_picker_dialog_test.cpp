@@ -1,6 +1,7 @@
 #include "features/payments/presentation/record_payment_fixture.h"
 
 #include "core/database/app_database.h"
+#include "support/keyboard_user.h"
 
 namespace {
 
@@ -159,8 +160,8 @@ TEST_F(StudentPickerTest, ACentreWithoutStudentsSaysSo)
     EXPECT_EQ(text("pickerCount"), "0 طالب");
 }
 
-// The payment form's picker done without a mouse, as the fee desk's is: keys pressed on whatever
-// has the focus, from the search field the picker opens with.
+// The payment form's picker done without a mouse, from the search field it opens with (the keys
+// themselves are PickerKeys', tested with it).
 TEST_F(StudentPickerTest, IsCompletedByKeysAlone)
 {
     addStudent("s1", "Ali Hassan", firstSecondary, "01011112222");
@@ -173,51 +174,21 @@ TEST_F(StudentPickerTest, IsCompletedByKeysAlone)
         const char *name;
         const char *typed;
         QList<Qt::Key> keys;
-        // The student chosen, or none: the picker stays open with the focus on `focused`.
         const char *chosen;
-        const char *focused = "";
-    } cases[] = {
-        { "Return after a search that left one student", "omar", { Qt::Key_Return }, "Omar Said" },
-        { "Return while several are listed chooses nobody", "ali", { Qt::Key_Return }, nullptr,
-            "pickerSearch" },
-        { "Down goes to the first row, the arrows move, Return chooses", "",
-            { Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Return }, "Mona ALI" },
-        { "Space chooses the row", "", { Qt::Key_Down, Qt::Key_Space }, "Ali Hassan" },
-        { "the arrows pass over the rows a search hid", "o", { Qt::Key_Down, Qt::Key_Down, Qt::Key_Return },
-            "Omar Said" },
-        { "Up from the first row goes back to the field", "", { Qt::Key_Down, Qt::Key_Up }, nullptr,
-            "pickerSearch" },
-        { "the arrows stop at the last row", "", { Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down },
-            nullptr, "studentTile" },
+    } ways[] = {
+        { "a search that leaves one and Return", "omar", { Qt::Key_Return }, "Omar Said" },
+        { "the arrows over the tiles a search hid, and Return", "o",
+            { Qt::Key_Down, Qt::Key_Down, Qt::Key_Return }, "Omar Said" },
+        { "Down from the field and Space", "", { Qt::Key_Down, Qt::Key_Space }, "Ali Hassan" },
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
         picked.reset();
         openPicker([this] { return listShows(3); });
-        ASSERT_TRUE(drive([] {
-            return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == "pickerSearch";
-        }));
-        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
-        for (const Qt::Key key : c.keys) {
-            QWidget *focused = QApplication::focusWidget();
-            ASSERT_NE(focused, nullptr) << "nothing had the focus";
-            QTest::keyClick(focused, key);
-        }
-        if (c.chosen) {
-            ASSERT_TRUE(picked) << "nobody was chosen";
-            EXPECT_EQ(picked->name, QString::fromLatin1(c.chosen));
-            EXPECT_TRUE(drive([this] { return shown("studentPickerDialog") == nullptr; }));
-            continue;
-        }
-        settle(50);
-        EXPECT_FALSE(picked);
-        ASSERT_NE(shown("studentPickerDialog"), nullptr) << "the picker closed";
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focused));
-        if (QString::fromLatin1(c.focused) == "studentTile")
-            EXPECT_EQ(
-                static_cast<StudentListTile *>(QApplication::focusWidget())->student().name, "Omar Said");
-        click("pickerClose");
-        drive([this] { return shown("studentPickerDialog") == nullptr; });
+        ASSERT_TRUE(drive([] { return KeyboardUser::focusedName() == "pickerSearch"; }));
+        ASSERT_TRUE(KeyboardUser::press(QString::fromLatin1(way.typed), way.keys)) << "nothing had the focus";
+        ASSERT_TRUE(picked) << "nobody was chosen";
+        EXPECT_EQ(picked->name, QString::fromLatin1(way.chosen));
+        EXPECT_TRUE(drive([this] { return shown("studentPickerDialog") == nullptr; }));
     }
 }

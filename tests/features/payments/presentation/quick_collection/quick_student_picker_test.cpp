@@ -2,6 +2,7 @@
 
 #include "features/payments/data/payment_repository.h"
 #include "quick_desk_fixture.h"
+#include "support/keyboard_user.h"
 
 namespace {
 
@@ -150,8 +151,8 @@ TEST_F(QuickPickerFlow, KeysTypedRightAfterOpeningLandInTheSearchField)
     EXPECT_EQ(pickerNames(), QStringList { "Sara" });
 }
 
-// The desk's picker done without a mouse: keys pressed on whatever has the focus, from the search
-// field the picker opens with.
+// The desk's picker done without a mouse, from the search field it opens with (the keys
+// themselves are PickerKeys', tested with it).
 TEST_F(QuickPickerFlow, IsCompletedByKeysAlone)
 {
     addPrice("p1", "Math");
@@ -166,54 +167,23 @@ TEST_F(QuickPickerFlow, IsCompletedByKeysAlone)
         const char *name;
         const char *typed;
         QList<Qt::Key> keys;
-        // The student chosen, or none: the picker stays open with the focus on `focused`.
         const char *chosen;
-        const char *focused = "";
-    } cases[] = {
-        { "Return after a search that left one student", "sar", { Qt::Key_Return }, "Sara" },
-        { "the keypad's Enter too", "0100s3", { Qt::Key_Enter }, "Omar" },
-        { "Return while several are listed chooses nobody", "a", { Qt::Key_Return }, nullptr,
-            "pickerSearchField" },
-        { "Down goes to the first row, the arrows move, Return chooses", "",
-            { Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Return }, "Sara" },
-        { "Space chooses the row", "", { Qt::Key_Down, Qt::Key_Down, Qt::Key_Space }, "Sara" },
-        { "Tab reaches the list on its first row", "", { Qt::Key_Tab, Qt::Key_Down, Qt::Key_Return },
-            "Sara" },
-        { "rows of a search", "a", { Qt::Key_Down, Qt::Key_Down, Qt::Key_Return }, "Sara" },
-        { "Up from the first row goes back to the field", "", { Qt::Key_Down, Qt::Key_Up }, nullptr,
-            "pickerSearchField" },
-        { "the arrows stop at the last row", "", { Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down },
-            nullptr, "pickerList" },
+    } ways[] = {
+        { "a barcode reader's phone and Return", "0100s3", { Qt::Key_Return }, "Omar" },
+        { "Tab to the list, an arrow and Space", "", { Qt::Key_Tab, Qt::Key_Down, Qt::Key_Space }, "Sara" },
+        { "Down from the field and Return", "", { Qt::Key_Down, Qt::Key_Return }, "Ali" },
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
         if (desk()->selectedStudent())
             click("clearStudentButton");
         openPicker();
         // The focus lands in the field once the first frame is up.
-        ASSERT_TRUE(drive([] {
-            return QApplication::focusWidget()
-                && QApplication::focusWidget()->objectName() == "pickerSearchField";
-        }));
-        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
-        for (const Qt::Key key : c.keys) {
-            QWidget *focused = QApplication::focusWidget();
-            ASSERT_NE(focused, nullptr) << "nothing had the focus";
-            QTest::keyClick(focused, key);
-        }
-        if (c.chosen) {
-            EXPECT_TRUE(drive([this] { return picker() == nullptr; })) << "the picker stayed open";
-            ASSERT_TRUE(desk()->selectedStudent()) << "nobody was chosen";
-            EXPECT_EQ(desk()->selectedStudent()->name, QString::fromLatin1(c.chosen));
-            continue;
-        }
-        settle(50);
-        ASSERT_NE(picker(), nullptr) << "the picker closed";
-        EXPECT_FALSE(desk()->selectedStudent());
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focused));
-        click("pickerCloseButton");
-        drive([this] { return picker() == nullptr; });
+        ASSERT_TRUE(drive([] { return KeyboardUser::focusedName() == "pickerSearchField"; }));
+        ASSERT_TRUE(KeyboardUser::press(QString::fromLatin1(way.typed), way.keys)) << "nothing had the focus";
+        EXPECT_TRUE(drive([this] { return picker() == nullptr; })) << "the picker stayed open";
+        ASSERT_TRUE(desk()->selectedStudent()) << "nobody was chosen";
+        EXPECT_EQ(desk()->selectedStudent()->name, QString::fromLatin1(way.chosen));
     }
 }
 
