@@ -95,6 +95,13 @@ protected:
         group.insert("group_name", QStringLiteral("رياضيات - مجموعة الثلاثاء"));
         group.insert("group_code", "MTH-B");
         fake.table("groups").insert(group);
+        // The groups page lists the newest first: the math group with students comes first, so a
+        // step on the first group card is a step on it.
+        for (const QJsonObject &row : fake.table("groups").findAll("center_id", group.value("center_id")))
+            fake.table("groups").update(
+                "id", row.value("id"), QJsonObject { { "created_at", "2026-01-01T08:00:00Z" } });
+        fake.table("groups").update(
+            "id", "g-math-a", QJsonObject { { "created_at", "2026-01-02T08:00:00Z" } });
         router->setShell([this](QWidget *content) { return new AppShell(*scope, *router, content); });
         signInAs(accounts.first().email, accounts.first().password);
         // The inventory is kept on this machine only: a material to sell.
@@ -380,8 +387,9 @@ TEST_P(DialogNamesTest, EveryControlTabStopsAtHasANameAndIsReachedInBothLanguage
         AppStrings::setCurrentLocale(QLocale(QString::fromLatin1(language)));
         ThemeManager::instance().apply(ThemeMode::light, QString::fromLatin1(language));
         ASSERT_TRUE(openCase(c)) << c.name << " did not open";
+        // A dialog that waits for a read (the groups a student may move to) shows a moment later.
+        ASSERT_TRUE(drive([] { return openedDialog() != nullptr; })) << c.name << ": no dialog showed";
         QDialog *dialog = openedDialog();
-        ASSERT_NE(dialog, nullptr) << c.name << ": no dialog showed";
         EXPECT_EQ(AccessibilityTree::unnamedFocusable(dialog), QStringList())
             << c.name << ": controls without a name";
         EXPECT_EQ(unreachedByTab(dialog), QStringList()) << c.name << ": controls Tab never reaches";

@@ -96,6 +96,7 @@ GroupStudentCard::GroupStudentCard(
         m_collect = new QToolButton;
         m_collect->setObjectName(QStringLiteral("quickCollectButton"));
         m_collect->setToolTip(QStringLiteral("تحصيل سريع"));
+        m_collect->setAccessibleName(m_collect->toolTip());
         m_collect->setAutoRaise(true);
         m_collect->setIconSize(QSize(22, 22));
         m_collect->setCursor(Qt::PointingHandCursor);
