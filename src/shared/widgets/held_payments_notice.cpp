@@ -14,8 +14,8 @@
 HeldPaymentsNotice::HeldPaymentsNotice(Look look, QWidget *parent)
     : QFrame(parent)
     , m_look(look)
-    , m_text(new QLabel)
-    , m_open(new QPushButton)
+    , m_text(new QLabel(this))
+    , m_open(new QPushButton(this))
 {
     setObjectName(QStringLiteral("heldPaymentsNotice"));
     setAttribute(Qt::WA_StyledBackground);
