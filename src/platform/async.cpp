@@ -1,5 +1,7 @@
 #include "platform/async.h"
 
+#include <QPointer>
+
 #include "platform/console.h"
 
 namespace {
@@ -37,4 +39,16 @@ QCoro::Task<> Async::delay(qint64 ms)
     ClockTimer timer;
     timer.start(ms, false);
     co_await qCoro(&timer, &ClockTimer::timeout);
+}
+
+QCoro::Task<bool> Async::delay(qint64 ms, QObject *owner)
+{
+    if (!owner)
+        co_return false;
+    // The owner's child: the owner takes it along when it goes, which ends the wait.
+    QPointer<ClockTimer> timer = new ClockTimer(owner);
+    timer->start(ms, false);
+    const bool elapsed = co_await untilSignal(timer.data(), &ClockTimer::timeout);
+    delete timer.data();
+    co_return elapsed;
 }

@@ -74,6 +74,11 @@ template<typename T> void start(QCoro::Task<T> task)
 
 // Waits `ms` milliseconds on the clock (virtual time under a TestClock).
 QCoro::Task<> delay(qint64 ms);
+// Waits `ms` milliseconds on the clock for `owner` and answers true; answers false at once instead
+// when the owner is destroyed (also inside its destructor) or the program's waits end, so that a
+// retry or a pause never holds its work past the object it serves. The caller must not touch
+// the owner after false.
+QCoro::Task<bool> delay(qint64 ms, QObject *owner);
 
 // Awaits `task` for at most `ms` milliseconds, then throws TimeoutException (or `onTimeout`'s
 // exception). The late reply is abandoned: it still finishes, and its result is dropped.

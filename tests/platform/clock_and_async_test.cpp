@@ -197,6 +197,53 @@ TEST(AsyncUntilSignal, AnswersTheSignalOrEndsAtOnceWithItsObjectOrTheProgram)
     Async::resetWaits();
 }
 
+// A delay for an owner answers true once its time has passed on the clock, and false at once when
+// its owner goes (the work after it must not touch the owner) or the program's waits end; one
+// begun after that end does not wait at all. Either way the waiting work runs to its end.
+TEST(AsyncDelayForAnOwner, WaitsItsTimeOrEndsAtOnceWithItsOwnerOrTheProgram)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(TestClock &, std::unique_ptr<QObject> &)> happen;
+        bool elapsed;
+    } cases[] = {
+        { "its time passes", [](TestClock &clock, std::unique_ptr<QObject> &) { clock.advance(1); }, true },
+        { "the owner goes", [](TestClock &, std::unique_ptr<QObject> &owner) { owner.reset(); }, false },
+        { "the program's waits end", [](TestClock &, std::unique_ptr<QObject> &) { Async::endWaits(); },
+            false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Async::resetWaits();
+        ScopedTestClock clock;
+        auto owner = std::make_unique<QObject>();
+        std::optional<bool> answer;
+        bool ended = false;
+        Async::start([](QObject *waiting, std::optional<bool> &out, bool &done) -> QCoro::Task<> {
+            out = co_await Async::delay(2'000, waiting);
+            done = true;
+        }(owner.get(), answer, ended));
+        clock->advance(1'999);
+        ASSERT_FALSE(answer.has_value()) << "it waits its time";
+
+        c.happen(*clock, owner);
+        EXPECT_EQ(answer, c.elapsed);
+        EXPECT_TRUE(ended);
+        if (owner)
+            EXPECT_TRUE(owner->children().isEmpty()) << "nothing of the wait stays with the owner";
+    }
+
+    Async::endWaits();
+    QObject owner;
+    std::optional<bool> late;
+    Async::start([](QObject *waiting, std::optional<bool> &out) -> QCoro::Task<> {
+        out = co_await Async::delay(2'000, waiting);
+    }(&owner, late));
+    EXPECT_EQ(late, false) << "begun after the end";
+    Async::resetWaits();
+}
+
 // Whatever the work gave by the end of the program's waits is taken; work still running is
 // abandoned as a late reply is.
 TEST(AsyncTimeout, EndsWithTheProgramsWaits)

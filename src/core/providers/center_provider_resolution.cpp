@@ -548,8 +548,8 @@ QCoro::Task<> CenterProvider::_retryRoleRead(int generation)
     while (isWanted()) {
         Console::print(
             QStringLiteral("🔁 [CenterProvider] The role is read again in %1 s").arg(waitMs / 1000));
-        co_await Async::delay(waitMs);
-        if (!isWanted())
+        // Ends with the provider too: a wait left behind would hold this work for ever.
+        if (!co_await Async::delay(waitMs, this) || !isWanted())
             break;
         waitMs = std::min(waitMs * 2, roleRetryLongestWaitMs);
         // Offline the next wait comes first: the monitor's check says when the backend is back.

@@ -745,3 +745,29 @@ TEST_F(CenterProviderTest, ARoleReadThatFailsOnTheWayIsReadAgainUntilItAnswers)
     QCoreApplication::processEvents();
     EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/rpc/get_my_role").size(), asked) << "not asked again";
 }
+
+// A provider that goes while it waits to read the role again takes that wait with it: nothing of
+// it stays on the clock (the work waiting there held its memory for ever) and no read follows.
+TEST_F(CenterProviderTest, ARoleReadWaitingToBeTriedAgainEndsWithTheProvider)
+{
+    setOnline(true);
+    addAdministrator();
+    KeyValueStore::instance().setString("selected_center_id", "c1");
+    startSignedInAs("owner@center.test");
+    fake.failRoute(
+        "POST", "/rest/v1/rpc/get_my_role", 503, QJsonObject { { "code", "XX000" }, { "message", "down" } });
+    const int timersBefore = clock->pendingTimers();
+    {
+        CenterProvider center;
+        await(center.initialize());
+        ASSERT_TRUE(waitUntil([&] { return printedStart("🔁 [CenterProvider] The role is read again in "); }));
+        EXPECT_GT(clock->pendingTimers(), timersBefore) << "it waits on the clock";
+    }
+    // Reads it started still answer meanwhile, each ending its own time limit.
+    EXPECT_TRUE(waitUntil([&] { return clock->pendingTimers() == timersBefore; }))
+        << clock->pendingTimers() << " timers against " << timersBefore;
+    const qsizetype asked = fake.requestsTo("POST", "/rest/v1/rpc/get_my_role").size();
+    clock->advance(CenterProvider::roleRetryLongestWaitMs * 4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/rpc/get_my_role").size(), asked);
+}

@@ -69,9 +69,8 @@ QCoro::Task<> CoursePricesBloc::_onLoad(LoadCoursePrices)
 
     if (!m_autoOpenAddDialog || !m_preselectedSubject || !canChange())
         co_return;
-    QCoro::Task<> wait = Async::delay(autoOpenDelayMs);
-    co_await std::move(wait);
-    if (alive && !isClosed())
+    QCoro::Task<bool> wait = Async::delay(autoOpenDelayMs, this);
+    if (co_await std::move(wait) && !isClosed())
         emit addDialogWanted(*m_preselectedSubject);
 }
 

@@ -96,9 +96,7 @@ QCoro::Task<> StudentsBloc::onSearch(SearchStudents event)
     // the text is read once the typing pauses.
     quint64 generation = ++m_generation;
     if (m_searchPauseMs > 0) {
-        QPointer<StudentsBloc> alive(this);
-        co_await Async::delay(m_searchPauseMs);
-        if (!alive || isClosed() || generation != m_generation)
+        if (!co_await Async::delay(m_searchPauseMs, this) || isClosed() || generation != m_generation)
             co_return;
         // A next page asked for during the pause belongs to the list this read replaces.
         generation = ++m_generation;
