@@ -12,12 +12,13 @@ void AppRouting::connect(AppRouter &router, AppScope &scope)
 {
     AppScreens::registerAll(router, scope);
     CenterProvider &center = scope.centerProvider();
-    router.setSignInSource([&scope] {
-        // Reading the sign-in state holder is what makes it.
-        const AuthState &state = scope.authBloc().state();
+    AuthBloc &signIn = scope.authBloc();
+    router.setSignInSource([&signIn] {
         return SignInSnapshot { SupabaseClientManager::currentUser().has_value(),
-            state.status == AuthStatus::loading };
+            signIn.state().status == AuthStatus::loading, signIn.isAccountSettingUp() };
     });
+    // A sign-in's end lets the new account's pages show.
+    QObject::connect(&signIn, &AuthBloc::stateChanged, &router, &AppRouter::refresh);
     router.setCenterSource([&center] {
         return CenterSnapshot { center.isInitialized(), center.centerId().value_or(QString()),
             center.approvalStatus(), center.role() };

@@ -17,6 +17,7 @@
 #include "core/database/database_test_fixture.h"
 #include "core/l10n/app_strings.h"
 #include "core/offline/network_monitor.h"
+#include "core/providers/center_provider.h"
 #include "core/providers/settings_provider.h"
 #include "core/routing/app_router.h"
 #include "core/supabase/supabase_client_manager.h"
@@ -253,10 +254,14 @@ TEST_F(SignInOverUnsyncedChangesTest, TheUserDecidesWhetherTheChangesGo)
     EXPECT_FALSE(SupabaseClientManager::currentUser().has_value());
     EXPECT_EQ(app->router().location(), QStringLiteral("/login"));
 
-    // Asked again, "yes": the change goes and the same account gets in.
+    // Asked again, "yes": the change goes and the same account gets in. While the question stands
+    // the account's centre may be known, but none of its pages shows over the other's data.
     signIn();
     asked = question();
     ASSERT_NE(asked, nullptr);
+    ASSERT_TRUE(waitFor([&] { return app->scope().centerProvider().isInitialized(); }));
+    EXPECT_EQ(app->router().location(), QStringLiteral("/loading"));
+    EXPECT_EQ(database->students().count(), 1);
     answer(asked, "discardUnsyncedConfirmButton");
     ASSERT_TRUE(waitFor([&] { return app->router().location() == QStringLiteral("/"); }));
     EXPECT_EQ(database->students().count(), 0);

@@ -48,8 +48,9 @@ NavigationGuard::Step NavigationGuard::step(
     if (isPublic)
         return { AppRoutes::home, false };
 
-    // Until the centre is known nothing else can be decided, status screens included.
-    if (!center.isInitialized) {
+    // Until the centre is known, and the account that comes in has this machine to itself,
+    // nothing else can be decided, status screens included.
+    if (!center.isInitialized || signIn.isAccountSettingUp) {
         if (path == AppRoutes::loading)
             return {};
         return { AppRoutes::loading, false };

@@ -11,6 +11,10 @@ struct SignInSnapshot
     bool isSignedIn = false;
     // The holder is checking or changing the sign-in. It moves nobody: the signed-in user decides.
     bool isLoading = false;
+    // A sign-in or sign-up has opened its session and not decided yet: another account's data may
+    // still be on this machine until it is wiped on the way, so none of the new account's pages
+    // shows before.
+    bool isAccountSettingUp = false;
 };
 
 // What the guard needs of the centre context.

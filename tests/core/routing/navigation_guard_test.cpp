@@ -10,6 +10,8 @@ const SignInSnapshot signedOut { false, false };
 const SignInSnapshot signedIn { true, false };
 const SignInSnapshot signingInOrOut { true, true };
 const SignInSnapshot checkingWithoutUser { false, true };
+const SignInSnapshot accountSettingUp { true, true, true };
+const SignInSnapshot settingUpBeforeTheSession { false, true, true };
 
 CenterSnapshot centre(QString status, QString role = QStringLiteral("owner"))
 {
@@ -133,6 +135,16 @@ TEST(NavigationGuard, SendsEveryLocationWhereTheSignInAndTheCentreAllow)
             "/students" },
         { "a check in progress without a user leads to sign-in", "/students", checkingWithoutUser, approved,
             "/login" },
+
+        { "an account setting up leaves sign-in for loading", "/login", accountSettingUp, approved,
+            "/loading" },
+        { "an account setting up waits on loading though its centre is in", "/", accountSettingUp, approved,
+            "/loading" },
+        { "an account setting up stays on loading", "/loading", accountSettingUp, approved, "/loading" },
+        { "an account setting up waits before its status screen", "/pending-approval", accountSettingUp,
+            pending, "/loading" },
+        { "a sign-in before its session opened stays on sign-in", "/login", settingUpBeforeTheSession,
+            approved, "/login" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

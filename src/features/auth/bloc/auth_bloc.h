@@ -12,6 +12,10 @@ class AuthBloc final : public Bloc<AuthEvent, AuthState>
 public:
     explicit AuthBloc(QObject *parent = nullptr);
 
+    // A sign-in or sign-up is still deciding: its session may be open while this machine still
+    // holds another account's data, which it wipes on the way. Its end changes the state.
+    bool isAccountSettingUp() const { return m_deciding > 0; }
+
 private:
     QCoro::Task<> onCheckRequested(AuthCheckRequested event);
     QCoro::Task<> onLoginRequested(AuthLoginRequested event);
