@@ -145,6 +145,9 @@ TEST_F(AttendanceBlocTest, ARefusedSaveKeepsTheMarksHereAndSaysSoInItsOwnWords)
 
 TEST_F(AttendanceBlocTest, OnlyTheGroupsMembersAreListed)
 {
+    // Offline for the whole test: a slot's billing is asked of the backend even offline, and an
+    // answer would turn the machine online before the next slot's members are read.
+    fake.goAway();
     setGroups({ group("g1", "Math A"), group("g2", "Math B"), group("g3", "Empty") });
     const struct
     {
