@@ -1,6 +1,5 @@
 #include "app/discard_unsynced_dialog.h"
 
-#include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -9,6 +8,7 @@
 
 #include "core/sync/sync_service.h"
 #include "core/theme/style_role.h"
+#include "platform/signal_wait.h"
 
 DiscardUnsyncedDialog::DiscardUnsyncedDialog(const UnsyncedChanges &changes, QWidget *parent)
     : QDialog(parent)
@@ -66,8 +66,9 @@ QCoro::Task<bool> DiscardUnsyncedDialog::ask(QWidget *parent, UnsyncedChanges ch
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
     // Deleted only after the answer is read: the awaited signal reaches this coroutine through the
-    // event loop, and a dialog deleted on close would take that delivery with it.
-    co_await qCoro(dialog.data(), &QDialog::finished);
+    // event loop, and a dialog deleted on close would take that delivery with it. A dialog that
+    // goes unanswered with its window, or a program that ends meanwhile, answers "no".
+    co_await Async::untilSignal(dialog.data(), &QDialog::finished);
     const bool agreed = dialog && dialog->m_agreed;
     if (dialog)
         dialog->deleteLater();

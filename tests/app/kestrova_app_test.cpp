@@ -267,3 +267,16 @@ TEST_F(SignInOverUnsyncedChangesTest, TheUserDecidesWhetherTheChangesGo)
     EXPECT_EQ(database->students().count(), 0);
     EXPECT_TRUE(SupabaseClientManager::currentUser().has_value());
 }
+
+// The window goes while the question is still asked (the program is closed): the answer is "no",
+// so the changes stay and the sign-in ends, its session with it, instead of waiting for ever.
+TEST_F(SignInOverUnsyncedChangesTest, AQuestionLeftUnansweredWhenTheWindowGoesKeepsTheChanges)
+{
+    signIn();
+    ASSERT_NE(question(), nullptr);
+
+    app.reset();
+    EXPECT_TRUE(waitFor([] { return !SupabaseClientManager::currentUser().has_value(); }))
+        << "the sign-in still waits";
+    EXPECT_EQ(database->students().count(), 1);
+}
