@@ -273,6 +273,11 @@ void LoginScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     applyLayout();
+    // The cursor waits in the first field, so that the user types the address at once; otherwise
+    // the window's first focus went to the page's scroll area.
+    QWidget *focused = window()->focusWidget();
+    if (!focused || !isAncestorOf(focused))
+        m_identifierField->input()->setFocus(Qt::OtherFocusReason);
 }
 
 void LoginScreen::applyLayout()

@@ -153,10 +153,12 @@ TEST_F(LoginScreenTest, ASuccessfulSignInStartsTheCentreContextAndGoesToTheDashb
     EXPECT_EQ(snackBarText(), QString());
 }
 
-TEST_F(LoginScreenTest, EnterInEitherFieldSignsInOnceAsTheButtonWould)
+TEST_F(LoginScreenTest, TheCursorWaitsInTheFirstFieldAndEnterInEitherFieldSignsInOnceAsTheButtonWould)
 {
     addCentreAdmin(QStringLiteral("owner@center.test"), QStringLiteral("c-1"), QStringLiteral("approved"));
     open();
+    // Typing at once goes into the address field.
+    EXPECT_EQ(window.focusWidget(), find<QLineEdit>("identifierField"));
     // Enter on a half-filled form checks it, as the button does, and sends nothing.
     type("identifierField", QStringLiteral("owner@center.test"));
     QTest::keyClick(find<QLineEdit>("identifierField"), Qt::Key_Return);
