@@ -21,6 +21,7 @@
 #include "features/payments/data/payments_local_source.h"
 #include "platform/clock.h"
 #include "support/accessibility_tree.h"
+#include "support/keyboard_user.h"
 #include "support/qt_printers.h"
 #include "support/screen_test.h"
 
@@ -31,7 +32,7 @@
 
 namespace {
 
-class ScreenNamesTest;
+class ScreenWalk;
 
 struct NamedScreen
 {
@@ -44,7 +45,7 @@ struct NamedScreen
     QString ready = {};
     // What the backend or this machine holds besides the seed, put there before the screen opens in
     // each language (what is there already stays).
-    void (*prepare)(ScreenNamesTest &) = nullptr;
+    void (*prepare)(ScreenWalk &) = nullptr;
 };
 
 void PrintTo(const NamedScreen &c, std::ostream *out)
@@ -52,12 +53,13 @@ void PrintTo(const NamedScreen &c, std::ostream *out)
     *out << c.name;
 }
 
-class ScreenNamesTest : public ScreenTest, public ::testing::WithParamInterface<NamedScreen>
+// The signed-in shell over the development seed, and the steps that open a screen or a dialog in it.
+class ScreenWalk : public ScreenTest
 {
 public:
     // A payment not paid in full offers to record money towards it. The backend lists each payment as
     // paid, so the list is read offline, from this machine's copy.
-    static void partialPaymentHeldOffline(ScreenNamesTest &)
+    static void partialPaymentHeldOffline(ScreenWalk &)
     {
         Payment payment;
         payment.id = QStringLiteral("pay-partial");
@@ -73,7 +75,7 @@ public:
     }
 
     // The log lists the day's marks: one of today.
-    static void aMarkOfToday(ScreenNamesTest &test)
+    static void aMarkOfToday(ScreenWalk &test)
     {
         if (test.fake.table("attendance").find("id", "att-today"))
             return;
@@ -85,7 +87,7 @@ public:
     }
 
 protected:
-    ScreenNamesTest()
+    ScreenWalk()
     {
         const QList<DevAccount> accounts = seedDevBackend(fake);
         seedFeeOfMonth(fake, clock->now());
@@ -211,6 +213,10 @@ protected:
     }
 };
 
+class ScreenNamesTest : public ScreenWalk, public ::testing::WithParamInterface<NamedScreen>
+{
+};
+
 const NamedScreen namedScreens[] = {
     { "dashboard", "/" },
     { "reports", "/reports", {}, "reportCards" },
@@ -296,8 +302,7 @@ const NamedScreen dialogs[] = {
     { "payment form student picker", "/payments/record", { "studentPickerRow" }, "studentTile" },
     { "sell material", "/inventory", { "sellButton" } },
     { "invoice payment", "/students/smart-invoice/st-2", { "payPartialButton" } },
-    { "record payment", "/payments", { "recordPaymentAction" }, {},
-        ScreenNamesTest::partialPaymentHeldOffline },
+    { "record payment", "/payments", { "recordPaymentAction" }, {}, ScreenWalk::partialPaymentHeldOffline },
     { "library delete", "/library", { "bookMenuButton", "menu:deleteBookAction" } },
     { "subject rename", "/subjects", { "subjectMenuButton", "menu:editAction" } },
     { "subject delete", "/subjects", { "subjectMenuButton", "menu:deleteAction" } },
@@ -318,19 +323,24 @@ const NamedScreen dialogs[] = {
     { "group delete", "/groups", { "groupCard", "groupOptionsButton", "optionDeleteGroup" } },
     { "billing change", "/settings", { "section:billing", "billingTypeChip#1" } },
     { "attendance record edit", "/attendance", { "recordMenuButton", "menu:editRecordAction" }, {},
-        ScreenNamesTest::aMarkOfToday },
+        ScreenWalk::aMarkOfToday },
     { "attendance record delete", "/attendance", { "recordMenuButton", "menu:deleteRecordAction" }, {},
-        ScreenNamesTest::aMarkOfToday },
+        ScreenWalk::aMarkOfToday },
 };
 
-std::string caseName(const ::testing::TestParamInfo<NamedScreen> &info)
+std::string underscored(const char *name)
 {
-    std::string name = info.param.name;
-    for (char &ch : name) {
+    std::string words = name;
+    for (char &ch : words) {
         if (ch == ' ')
             ch = '_';
     }
-    return name;
+    return words;
+}
+
+std::string caseName(const ::testing::TestParamInfo<NamedScreen> &info)
+{
+    return underscored(info.param.name);
 }
 
 using DialogNamesTest = ScreenNamesTest;
@@ -437,3 +447,68 @@ TEST_F(SignInPageNamesTest, EveryControlOfTheForgottenPasswordDialogHasAName)
     EXPECT_EQ(AccessibilityTree::unnamedFocusable(dialog), QStringList()) << "controls without a name";
     dialog->reject();
 }
+
+namespace {
+
+// A card or row that opens something on a click, and what shows once it is opened.
+struct OpenedByKeys
+{
+    const char *name;
+    QString location;
+    QStringList steps;
+    QString card;
+    // A widget of this name shows, or "dialog": a dialog opens.
+    QString opens;
+};
+
+void PrintTo(const OpenedByKeys &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+std::string openedName(const ::testing::TestParamInfo<OpenedByKeys> &info)
+{
+    return underscored(info.param.name);
+}
+
+class KeyOpensTest : public ScreenWalk, public ::testing::WithParamInterface<OpenedByKeys>
+{
+};
+
+const OpenedByKeys openedByKeys[] = {
+    { "group card", "/groups", {}, "groupCard", "enrollStudentButton" },
+    { "session card", "/schedule", {}, "sessionCard", "dialog" },
+    { "audit log row", "/", { "financialAuditLogRow" }, "auditLogRow", "dialog" },
+    { "system log entry", "/", { "systemLogRow" }, "systemLogEntry", "logEntryDetails" },
+    { "searched student", "/search", {}, "studentCard_st-1", "studentHeader" },
+};
+
+} // namespace
+
+// What a click on a card opens, the keyboard opens too: Tab stops at the card and Return opens it.
+TEST_P(KeyOpensTest, ReturnOnTheCardOpensWhatAClickOpens)
+{
+    const OpenedByKeys &c = GetParam();
+    ASSERT_TRUE(openCase(NamedScreen { c.name, c.location, c.steps, c.card })) << c.name << " did not open";
+    QWidget *card = shown(c.card);
+    ASSERT_NE(card, nullptr) << c.card.toStdString() << " is not shown";
+    EXPECT_FALSE(AccessibilityTree::nameOf(card).isEmpty()) << "the card has no name";
+    ASSERT_TRUE(card->focusPolicy() & Qt::TabFocus) << "Tab does not stop at the card";
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the window never became active";
+    card->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), card) << "the card takes no keyboard focus";
+    ASSERT_TRUE(KeyboardUser::press({}, { Qt::Key_Return }));
+    if (c.opens == u"dialog") {
+        EXPECT_TRUE(drive([] { return openedDialog() != nullptr; })) << "no dialog opened";
+        while (QDialog *open = openedDialog()) {
+            open->reject();
+            settle();
+        }
+    } else {
+        EXPECT_TRUE(drive([&] { return shown(c.opens) != nullptr; }))
+            << c.opens.toStdString() << " never showed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, KeyOpensTest, ::testing::ValuesIn(openedByKeys), openedName);

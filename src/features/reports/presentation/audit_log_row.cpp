@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 #include "core/theme/app_icons.h"
@@ -12,6 +13,7 @@
 #include "core/theme/tone_colors.h"
 #include "core/utils/form_utils.h"
 #include "features/reports/bloc/audit_log_text.h"
+#include "shared/widgets/key_activation.h"
 
 namespace {
 
@@ -75,6 +77,10 @@ AuditLogRow::AuditLogRow(AuditLogEntry entry, QWidget *parent)
 
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &AuditLogRow::applyTheme);
     applyTheme();
+    // Tab reaches the row and Return or Space opens the details, as a click does; a reader says the
+    // sentence shown.
+    KeyActivation::install(this, QTextDocumentFragment::fromHtml(m_sentence->text()).toPlainText(),
+        [this] { emit clicked(m_entry); });
 }
 
 void AuditLogRow::mouseReleaseEvent(QMouseEvent *event)

@@ -15,6 +15,7 @@
 #include "core/theme/theme_manager.h"
 #include "features/reports/bloc/system_log_age.h"
 #include "features/reports/bloc/value_text.h"
+#include "shared/widgets/key_activation.h"
 
 namespace {
 
@@ -158,6 +159,8 @@ SystemLogEntryRow::SystemLogEntryRow(LogEntry entry, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_header);
+    // Tab reaches the entry and Return or Space opens or closes its details, as a click does.
+    KeyActivation::install(this, m_entry.message, [this] { setExpanded(!isExpanded()); });
 
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &SystemLogEntryRow::applyTheme);
     applyTheme();

@@ -11,6 +11,7 @@
 #include "core/utils/slot_times.h"
 #include "platform/console.h"
 #include "shared/widgets/elided_label.h"
+#include "shared/widgets/key_activation.h"
 
 namespace {
 
@@ -101,10 +102,12 @@ SessionCard::SessionCard(ScheduleSession session, QWidget *parent)
     }
     place->addWidget(iconLine(AppIcon::school, m_session.roomName, QStringLiteral("sessionRoom"), this), 1);
     column->addLayout(place);
-    column->addWidget(iconLine(AppIcon::calendar,
-        SlotTimes::display(m_session.startTime) + QStringLiteral(" - ")
-            + SlotTimes::display(m_session.endTime),
-        QStringLiteral("sessionTimes"), this));
+    const QString times = SlotTimes::display(m_session.startTime) + QStringLiteral(" - ")
+        + SlotTimes::display(m_session.endTime);
+    column->addWidget(iconLine(AppIcon::calendar, times, QStringLiteral("sessionTimes"), this));
+    // Tab reaches the card and Return or Space opens the session's details, as a click does.
+    KeyActivation::install(
+        this, m_session.subjectName + QStringLiteral(" ") + times, [this] { emit clicked(); });
 }
 
 void SessionCard::mouseReleaseEvent(QMouseEvent *event)

@@ -14,6 +14,7 @@
 #include "core/theme/theme_manager.h"
 #include "features/students/bloc/students_bloc.h"
 #include "shared/widgets/elided_label.h"
+#include "shared/widgets/key_activation.h"
 #include "shared/widgets/results_stack.h"
 
 namespace {
@@ -156,20 +157,27 @@ public:
         row->addWidget(new InitialAvatar(student.name));
         row->addLayout(texts, 1);
         row->addWidget(new StatusBadge(student.status, strings), 0, Qt::AlignVCenter);
+        // Tab reaches the card and Return or Space opens the student, as a click does.
+        KeyActivation::install(this, student.name, [this] { open(); });
     }
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-            if (AppRouter *router = AppRouter::of(this))
-                router->go(QStringLiteral("/students/") + m_studentId);
+            open();
             return;
         }
         QFrame::mouseReleaseEvent(event);
     }
 
 private:
+    void open()
+    {
+        if (AppRouter *router = AppRouter::of(this))
+            router->go(QStringLiteral("/students/") + m_studentId);
+    }
+
     QString m_studentId;
 };
 

@@ -20,6 +20,7 @@
 #include "features/groups/presentation/groups_management/groups_screen_style.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/flow_layout.h"
+#include "shared/widgets/key_activation.h"
 
 using GroupsScreenStyle::iconLabel;
 using GroupsScreenStyle::rgba;
@@ -39,7 +40,8 @@ GroupCard::GroupCard(Group group, QWidget *parent)
     , m_group(std::move(group))
 {
     setObjectName(QStringLiteral("groupCard"));
-    setAccessibleName(m_group.groupName);
+    // Tab reaches the card and Return or Space opens the group, as a click does.
+    KeyActivation::install(this, m_group.groupName, [this] { emit opened(m_group); });
     StyleRole::set(this, StyleRole::card);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
