@@ -9,10 +9,12 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "support/real_time_limit.h"
+
 // Runs a task to its end in a nested event loop (tests only): its value comes back, its exception
 // is rethrown, and a task that is still running after `deadlineMs` of real time fails the wait, so
 // a hang fails fast instead of stalling the suite.
-template<typename T> T await(QCoro::Task<T> task, int deadlineMs = 10'000)
+template<typename T> T await(QCoro::Task<T> task, int deadlineMs = RealTimeLimit::of(10'000))
 {
     struct Outcome
     {

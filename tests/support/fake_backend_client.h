@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/real_time_limit.h"
+
 class FakeBackend;
 
 // Points the program's one backend client at a fake backend for a test: its address and key go
@@ -27,5 +29,5 @@ public:
     // work those answers resumed has run, so that what they did can be checked without waiting a
     // fixed time. Fails (false) when a request is still unanswered after `deadlineMs` of real time:
     // never call it while the fake holds a request back.
-    static bool waitForAnswers(int deadlineMs = 5'000);
+    static bool waitForAnswers(int deadlineMs = RealTimeLimit::of(5'000));
 };

@@ -8,13 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "support/real_time_limit.h"
 
 bool driveVirtualTime(TestClock &clock, const std::function<bool()> &done)
 {
     QElapsedTimer real;
     real.start();
     while (!done()) {
-        if (real.elapsed() > 10'000) {
+        if (real.elapsed() > RealTimeLimit::of(10'000)) {
             ADD_FAILURE() << "the condition did not come true in time";
             return false;
         }
