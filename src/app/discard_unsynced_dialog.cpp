@@ -68,9 +68,12 @@ QCoro::Task<bool> DiscardUnsyncedDialog::ask(QWidget *parent, UnsyncedChanges ch
     // Deleted only after the answer is read: the awaited signal reaches this coroutine through the
     // event loop, and a dialog deleted on close would take that delivery with it. A dialog that
     // goes unanswered with its window, or a program that ends meanwhile, answers "no".
-    co_await Async::untilSignal(dialog.data(), &QDialog::finished);
-    const bool agreed = dialog && dialog->m_agreed;
-    if (dialog)
-        dialog->deleteLater();
+    const bool answered = co_await Async::untilSignal(dialog.data(), &QDialog::finished);
+    // A dialog that went with its window resumes this from its destruction: nothing of it is read
+    // then, as it is no longer a dialog of this kind.
+    if (!answered || !dialog)
+        co_return false;
+    const bool agreed = dialog->m_agreed;
+    dialog->deleteLater();
     co_return agreed;
 }

@@ -22,6 +22,15 @@ ProgramRun::ProgramRun(const QString &probe, const FakeBackend &fake, const QStr
     if (!preloaded.isEmpty() && added.contains(QStringLiteral("LD_PRELOAD")))
         environment.insert(
             QStringLiteral("LD_PRELOAD"), preloaded + u':' + added.value(QStringLiteral("LD_PRELOAD")));
+#if defined(__SANITIZE_ADDRESS__)
+    // A program built with the address sanitizer refuses to start when a preloaded library comes
+    // before its runtime, which only the runtime's own check minds.
+    if (added.contains(QStringLiteral("LD_PRELOAD"))) {
+        const QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+            (options.isEmpty() ? QString() : options + u':') + QStringLiteral("verify_asan_link_order=0"));
+    }
+#endif
     m_process.setProcessEnvironment(environment);
     m_process.setProgram(probe);
     m_process.start();

@@ -95,8 +95,9 @@ bool SupabaseClient::hasRunningRequests() const
         return false;
     const QList<QNetworkReply *> replies
         = m_network->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
-    return std::any_of(
-        replies.begin(), replies.end(), [](const QNetworkReply *reply) { return !reply->isFinished(); });
+    return std::any_of(replies.begin(), replies.end(), [](const QNetworkReply *reply) {
+        return !reply->property(SupabaseHttp::answerTakenProperty).toBool();
+    });
 }
 
 PostgrestBuilder SupabaseClient::from(QString table) const

@@ -1,6 +1,5 @@
 #include "core/supabase/supabase_http.h"
 
-#include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -13,6 +12,7 @@
 #include "core/supabase/network_error_text.h"
 #include "core/supabase/supabase_exceptions.h"
 #include "platform/clock.h"
+#include "platform/signal_wait.h"
 
 namespace {
 
@@ -149,8 +149,20 @@ QCoro::Task<HttpResponse> SupabaseHttp::send(
         });
         limit.start(request.timeoutMs, false);
     }
-    if (!reply->isFinished())
-        co_await reply.get();
+    // Resumed once whatever the reply does: a reply aborted as its manager goes could announce its
+    // end again afterwards, and a second resumption would run a coroutine already ended. A reply
+    // destroyed with its manager ends the wait too, and nothing of it is read then.
+    const QPointer<QNetworkReply> watched = reply.get();
+    const bool ended
+        = reply->isFinished() || co_await Async::untilSignal(reply.get(), &QNetworkReply::finished);
+    if (watched)
+        watched->setProperty(SupabaseHttp::answerTakenProperty, true);
+    if (!ended) {
+        if (!watched)
+            (void)reply.release();
+        throw SupabaseNetworkException(
+            NetworkErrorText::describe(QNetworkReply::OperationCanceledError, request.url.host()), true);
+    }
     limit.stop();
     BackendReachability &reachability = BackendReachability::instance();
     // A request that ran out of time met a slow backend, not a lost connection: it tells the

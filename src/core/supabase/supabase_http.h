@@ -38,6 +38,10 @@ struct HttpResponse
 
 namespace SupabaseHttp {
 
+// Set on a reply once its sender has taken the answer (or the end of the request): until then the
+// request is still running, also after its reply has finished.
+inline constexpr char answerTakenProperty[] = "kestrovaAnswerTaken";
+
 // Sends the request and gives the server's answer, whatever its status. Throws
 // SupabaseNetworkException when no answer came (also when the client that owns `network` has closed
 // it, or closes it meanwhile) and TimeoutException when the request's time limit (on the clock) ran

@@ -175,11 +175,15 @@ QCoro::Task<QList<Student>> AttendanceBloc::_eligibleStudents(ScheduleSession se
         Console::print(QStringLiteral("⚠️ [AttendanceBloc] No groupName, falling back to grade level"));
         co_return byGradeRule(session, roster);
     }
+    // The bloc may be gone when a read answers: its repositories are not touched then.
+    QPointer<StateHolderBase> alive(this);
     std::optional<QString> groupId;
     try {
         GroupFilters filters;
         filters.gradeLevel = isBlank(session.gradeLevel) ? std::nullopt : session.gradeLevel;
         const QList<Group> groups = co_await m_groups.getGroups(filters);
+        if (!alive)
+            co_return QList<Student> {};
         Console::print(QStringLiteral("   👥 Groups: %1").arg(groups.size()));
         for (const Group &group : groups) {
             if (!isBlank(session.groupId) && group.id == session.groupId) {
