@@ -21,6 +21,7 @@
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
+#include "support/real_time_limit.h"
 #include "support/test_environment.h"
 
 namespace {
@@ -113,8 +114,8 @@ TEST_F(AppScopeTest, MakesTheSignInStateHolderAtItsFirstReadAndChecksTheUserAtOn
     AppScope scope;
     AuthBloc &bloc = scope.authBloc();
     EXPECT_EQ(&scope.authBloc(), &bloc);
-    EXPECT_TRUE(
-        QTest::qWaitFor([&bloc] { return bloc.state().status == AuthStatus::unauthenticated; }, 5'000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&bloc] { return bloc.state().status == AuthStatus::unauthenticated; }, RealTimeLimit::of(5'000)));
 }
 
 TEST_F(AppScopeTest, StartsResolvingTheCentreWhenTheContextIsFirstRead)
@@ -123,7 +124,7 @@ TEST_F(AppScopeTest, StartsResolvingTheCentreWhenTheContextIsFirstRead)
     CenterProvider &center = scope.centerProvider();
     EXPECT_EQ(&scope.centerProvider(), &center);
     // Offline and nobody signed in: resolved at once from the (empty) local cache.
-    EXPECT_TRUE(QTest::qWaitFor([&center] { return center.isInitialized(); }, 5'000));
+    EXPECT_TRUE(QTest::qWaitFor([&center] { return center.isInitialized(); }, RealTimeLimit::of(5'000)));
 }
 
 TEST(AppScope, NeedsTheDatabaseAndTheSyncEngineThatStartUpRegisters)

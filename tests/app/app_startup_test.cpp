@@ -53,6 +53,7 @@
 #include "support/fake_auth.h"
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
+#include "support/real_time_limit.h"
 #include "support/scripted_host_lookup.h"
 #include "support/shown_texts.h"
 #include "support/test_environment.h"
@@ -64,7 +65,7 @@ const QString offlineLine
 
 bool waitFor(const std::function<bool()> &condition)
 {
-    return QTest::qWaitFor(condition, 10'000);
+    return QTest::qWaitFor(condition, RealTimeLimit::of(10'000));
 }
 
 // Lets the layouts settle (a wrapped text's height follows its width) before a render.

@@ -32,6 +32,7 @@
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
+#include "support/real_time_limit.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
 
@@ -181,7 +182,10 @@ protected:
 
     // Real time: the sign-in and the centre's reads go through the fake backend, which a busy
     // machine answers slowly; the program's own clock stands still meanwhile.
-    static bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 30'000); }
+    static bool waitFor(const std::function<bool()> &condition)
+    {
+        return QTest::qWaitFor(condition, RealTimeLimit::of(30'000));
+    }
 
     template<typename T = QWidget> T *visible(const QString &name) const
     {

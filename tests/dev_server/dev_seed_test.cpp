@@ -29,6 +29,7 @@
 #include "platform/service_locator.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/real_time_limit.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
 
@@ -190,7 +191,8 @@ TEST(DevSeed, TheDashboardSummaryOfTheApprovedCentreLoads)
     KeyValueStore::instance().setString(SavedIdentityKeys::selectedCenterId, centre);
     DashboardBloc bloc(repository);
     bloc.add(LoadDashboard {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().status == DashboardStatus::success; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return bloc.state().status == DashboardStatus::success; }, RealTimeLimit::of(5000)))
         << bloc.state().errorMessage.value_or(QString()).toStdString();
     const DashboardState &state = bloc.state();
     EXPECT_EQ(state.stats->studentCount, 5);
@@ -297,7 +299,7 @@ TEST(DevSeed, TheFiveParameterModeRefusesAPaymentIdAndBooksWithout)
         request.setRawHeader("apikey", fake.anonKey().toUtf8());
         request.setRawHeader("Authorization", "Bearer " + fake.anonKey().toUtf8());
         std::unique_ptr<QNetworkReply> reply(network.post(request, QJsonDocument(params).toJson()));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, RealTimeLimit::of(5000)));
         return std::pair { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
             QJsonDocument::fromJson(reply->readAll()).object() };
     };

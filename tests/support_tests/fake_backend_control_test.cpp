@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/real_time_limit.h"
 #include "support_tests/raw_http.h"
 
 namespace {
@@ -74,7 +75,7 @@ TEST_F(FakeControlTest, HoldsRequestsAtAGateUntilTheTestReleasesThem)
         = http.start("POST", "/rest/v1/students", {}, QJsonObject { { "id", "s2" } });
     QCoro::Task<RawAnswer> second
         = http.start("POST", "/rest/v1/students", {}, QJsonObject { { "id", "s3" } });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 2; }, RealTimeLimit::of(5000)));
     EXPECT_EQ(fake.requestsTo("POST", "/rest/v1/students").size(), 2) << "recorded when they arrive";
     EXPECT_EQ(fake.table("students").count(), 1) << "nothing carried out while held";
     EXPECT_EQ(http.send("GET", "/rest/v1/students").status, 200) << "other routes pass";

@@ -15,6 +15,7 @@
 #include "features/updater/presentation/update_prompt_dialog.h"
 #include "support/await.h"
 #include "support/fake_http_server.h"
+#include "support/real_time_limit.h"
 #include "support/screen_test.h"
 
 namespace {
@@ -91,7 +92,7 @@ protected:
     void downloadPart(HandWrittenServer &server, int length, int received)
     {
         cubit().downloadUpdate(loopbackRelease(server.url("/app.zip")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasRequest(); }, 5'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasRequest(); }, RealTimeLimit::of(5'000)));
         const QByteArray length_
             = length > 0 ? "Content-Length: " + QByteArray::number(length) + "\r\n" : QByteArray();
         server.write("HTTP/1.1 200 OK\r\n" + length_ + "\r\n" + QByteArray(received, 'x'));

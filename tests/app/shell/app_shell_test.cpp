@@ -58,6 +58,7 @@
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
 #include "support/fake_invoices.h"
+#include "support/real_time_limit.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
 #include "support/test_output.h"
@@ -66,7 +67,7 @@ namespace {
 
 bool waitFor(const std::function<bool()> &condition)
 {
-    return QTest::qWaitFor(condition, 10'000);
+    return QTest::qWaitFor(condition, RealTimeLimit::of(10'000));
 }
 
 // The user's centre as the backend holds it.

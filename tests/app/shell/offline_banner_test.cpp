@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "support/await.h"
 #include "support/readability.h"
+#include "support/real_time_limit.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
 
@@ -97,7 +98,8 @@ TEST_F(OfflineBannerTest, RetryProbesOnceAndHidesWhenTheMachineIsBackOnline)
     EXPECT_TRUE(banner.banner()->isVisible());
 
     lookup.release();
-    ASSERT_TRUE(QTest::qWaitFor([] { return NetworkMonitor::instance().isOnline(); }, 5'000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return NetworkMonitor::instance().isOnline(); }, RealTimeLimit::of(5'000)));
     clock->advance(OfflineBanner::slideMs);
     EXPECT_FALSE(banner.banner()->isVisible());
 }

@@ -21,6 +21,7 @@
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
 #include "support/readability.h"
+#include "support/real_time_limit.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
 
@@ -56,10 +57,11 @@ TEST(ShellGallery, ShowsTheSignedInShellInArabicRightToLeftWithNothingCut)
     app.setWindowTitle(QStringLiteral("Kestrova - منصة المعلم المستقل"));
     app.resize(1280, 800);
     app.show();
-    ASSERT_TRUE(QTest::qWaitFor([&app] { return app.router().location() == QStringLiteral("/"); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&app] { return app.router().location() == QStringLiteral("/"); }, RealTimeLimit::of(10'000)));
     app.router().go(QStringLiteral("/students"));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&app] { return app.router().shell() && app.router().shell()->isVisible(); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&app] { return app.router().shell() && app.router().shell()->isVisible(); },
+        RealTimeLimit::of(5'000)));
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
 
     auto *shell = qobject_cast<AppShell *>(app.router().shell());

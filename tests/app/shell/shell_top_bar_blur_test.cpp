@@ -10,6 +10,7 @@
 #include "app/shell/striped_shell.h"
 #include "core/widgets/backdrop_blur.h"
 #include "support/missing_widget.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ TEST(ShellTopBarBlur, WhatLiesBeneathTheBarShowsBlurredNotSharp)
     StripedShell shell(800);
     shell.show();
     BackdropBlur *blur = blurOf(shell.bar);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !blur->backdrop().isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !blur->backdrop().isNull(); }, RealTimeLimit::of(5000)));
 
     const QImage shown = shell.grab().toImage();
     // A row through the middle of the bar, away from its rounded ends and the buttons at its sides.
@@ -53,7 +54,7 @@ TEST(ShellTopBarBlur, APaintDrawsTheKeptBackdropWithoutTakingItAgain)
     StripedShell shell(1280);
     shell.show();
     BackdropBlur *blur = blurOf(shell.bar);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !blur->backdrop().isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !blur->backdrop().isNull(); }, RealTimeLimit::of(5000)));
 
     const qint64 kept = blur->backdrop().cacheKey();
     for (int frame = 0; frame < 5; ++frame)

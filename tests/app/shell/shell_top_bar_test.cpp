@@ -15,6 +15,7 @@
 #include "support/missing_widget.h"
 #include "support/qt_printers.h"
 #include "support/readability.h"
+#include "support/real_time_limit.h"
 
 TEST(ShellTopBar, TakesTheWholeFirstCharacterOfTheNameForTheAvatar)
 {
@@ -220,7 +221,7 @@ TEST(ShellTopBar, TheUserMenuOpensFromTheKeyboardInsideTheWindowsAccessibilityTr
     button->setFocus(Qt::TabFocusReason);
     QTest::keyClick(button, Qt::Key_Space);
     UserMenu *menu = required(bar.userMenu(), "the user menu", &bar);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, RealTimeLimit::of(5'000)));
     EXPECT_TRUE(AccessibilityTree::reaches(menu)) << "a screen reader walking the window finds the menu";
     EXPECT_FALSE(AccessibilityTree::nameOf(menu).isEmpty());
     EXPECT_EQ(focused(), "userMenu_profile");
@@ -236,7 +237,7 @@ TEST(ShellTopBar, TheUserMenuOpensFromTheKeyboardInsideTheWindowsAccessibilityTr
 
     QTest::keyClick(button, Qt::Key_Space);
     menu = required(bar.userMenu(), "the user menu", &bar);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, RealTimeLimit::of(5'000)));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_EQ(chosen.size(), 1);
@@ -246,7 +247,7 @@ TEST(ShellTopBar, TheUserMenuOpensFromTheKeyboardInsideTheWindowsAccessibilityTr
     // A press outside closes it, as a pop-up's does.
     QTest::keyClick(button, Qt::Key_Space);
     menu = required(bar.userMenu(), "the user menu", &bar);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, RealTimeLimit::of(5'000)));
     QTest::mouseClick(&frame.window, Qt::LeftButton, Qt::NoModifier, QPoint(10, 390));
     EXPECT_FALSE(menu->isVisible());
     EXPECT_EQ(chosen.size(), 1);

@@ -10,6 +10,7 @@
 #include "platform/key_value_store.h"
 #include "support/await.h"
 #include "support/qt_printers.h"
+#include "support/real_time_limit.h"
 
 // The entries of a text already read are remembered; whatever changes the stored text, through
 // this list or straight in the store, is what the next read gives.
@@ -70,7 +71,7 @@ TEST(CachedJsonList, AListReadOffTheUiThreadIsTheTextStoredWhenAsked)
     ASSERT_FALSE(done) << "the text was parsed before the call returned";
     const QList<QJsonObject> later { QJsonObject { { "id", "later" } } };
     CachedJsonList::write(key, QJsonArray { later.first() });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, RealTimeLimit::of(20'000)));
     other.stop();
 
     EXPECT_GT(handledMeanwhile, 0) << "the UI thread was held until the answer";

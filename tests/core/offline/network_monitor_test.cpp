@@ -18,6 +18,7 @@
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
+#include "support/real_time_limit.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
 
@@ -325,9 +326,10 @@ TEST(NetworkMonitor, AnAnswerThatTakesLongIsNoLostConnection)
             *out = std::current_exception();
         }
     }(outcome);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.requestsTo("GET", "/rest/v1/centers").isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !fake.requestsTo("GET", "/rest/v1/centers").isEmpty(); }, RealTimeLimit::of(5000)));
     clock->advance(10'000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->has_value(); }, RealTimeLimit::of(5000)));
     EXPECT_THROW(std::rethrow_exception(**outcome), TimeoutException);
     EXPECT_TRUE(monitor.isOnline());
 

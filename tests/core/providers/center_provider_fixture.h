@@ -18,6 +18,7 @@
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
+#include "support/real_time_limit.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
 
@@ -79,7 +80,10 @@ protected:
         ASSERT_TRUE(SupabaseClientManager::currentUser().has_value());
     }
     static void setOnline(bool online) { TestEnvironment::setOnline(online); }
-    static bool waitUntil(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 5000); }
+    static bool waitUntil(const std::function<bool()> &condition)
+    {
+        return QTest::qWaitFor(condition, RealTimeLimit::of(5000));
+    }
     bool printed(const QString &line) const { return console.lines().contains(line); }
     bool printedStart(const QString &start) const
     {

@@ -15,6 +15,7 @@
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -49,7 +50,10 @@ protected:
         return fake.requestsTo({}, QStringLiteral("/rest/v1/notifications"));
     }
 
-    static bool waitUntil(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 5000); }
+    static bool waitUntil(const std::function<bool()> &condition)
+    {
+        return QTest::qWaitFor(condition, RealTimeLimit::of(5000));
+    }
 
     // The fake has joined the user's feed and the client has heard so.
     bool waitUntilListening(const QString &userId)

@@ -17,6 +17,7 @@
 #include "support/counting_secure_store.h"
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
+#include "support/real_time_limit.h"
 #include "support/test_environment.h"
 
 namespace {
@@ -41,7 +42,7 @@ public:
     }
     bool waitFor(AuthChangeEvent event)
     {
-        return QTest::qWaitFor([&] { return events().contains(event); }, 5000);
+        return QTest::qWaitFor([&] { return events().contains(event); }, RealTimeLimit::of(5000));
     }
 
     QList<AuthStateChange> changes;
@@ -288,7 +289,7 @@ TEST_F(AuthClientTest, AStoredSessionWhoseRefreshTokenIsRefusedEndsAndReachesThe
     ASSERT_TRUE(log.waitFor(AuthChangeEvent::SignedOut));
     EXPECT_EQ(auth.currentSession(), std::nullopt);
     EXPECT_EQ(storedSession(), std::nullopt);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reported != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reported != nullptr; }, RealTimeLimit::of(5000)));
     try {
         std::rethrow_exception(reported);
     } catch (const std::exception &error) {

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -52,7 +53,10 @@ protected:
         return channel;
     }
 
-    bool waitUntil(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 5000); }
+    bool waitUntil(const std::function<bool()> &condition)
+    {
+        return QTest::qWaitFor(condition, RealTimeLimit::of(5000));
+    }
 
     ScopedTestClock clock { kRealtimeStart };
     FakeBackend fake;

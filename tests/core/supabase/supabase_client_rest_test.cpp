@@ -18,6 +18,7 @@
 #include "support/await.h"
 #include "support/fake_auth.h"
 #include "support/fake_backend.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ protected:
             }
         }(std::move(task), outcome);
         const int before = int(fake.requests().size());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return fake.requests().size() > before; }, 5000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return fake.requests().size() > before; }, RealTimeLimit::of(5000)));
         return outcome;
     }
 

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -38,11 +39,12 @@ protected:
             }
         }(client.from("students").timeout(timeLimitMs).rows(), outcome);
         if (timeLimitMs > 0) {
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return !fake.requestsTo("GET", "/rest/v1/students").isEmpty(); }, 5000));
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return !fake.requestsTo("GET", "/rest/v1/students").isEmpty(); },
+                    RealTimeLimit::of(5000)));
             clock->advance(timeLimitMs);
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome->has_value(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome->has_value(); }, RealTimeLimit::of(5000)));
         return outcome->value_or(nullptr);
     }
 

@@ -25,6 +25,7 @@
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
 #include "support/read_only_file.h"
+#include "support/real_time_limit.h"
 #include "support/scripted_host_lookup.h"
 #include "support/test_environment.h"
 
@@ -86,7 +87,7 @@ protected:
     // Waits (in real time, for the fake's answers) until `count` runs have ended.
     static bool waitForRuns(QSignalSpy &runs, int count)
     {
-        return QTest::qWaitFor([&] { return runs.count() >= count; }, 5000);
+        return QTest::qWaitFor([&] { return runs.count() >= count; }, RealTimeLimit::of(5000));
     }
     void addUnsyncedStudent(const QString &id) { db.students().insert(minimalStudent(id)); }
     int linesWith(const QString &line) const { return int(console.lines().count(line)); }

@@ -1,4 +1,5 @@
 #include "core/widgets/backdrop_blur.h"
+#include "support/real_time_limit.h"
 
 #include <QFrame>
 #include <QImage>
@@ -76,7 +77,7 @@ TEST(BackdropBlur, TakesWhatTheAncestorsPaintBeneathTheWidgetOnceShownAndAgainWh
 {
     StripedHost host;
     host.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.blur->backdrop().isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.blur->backdrop().isNull(); }, RealTimeLimit::of(5000)));
     const QImage first = host.blur->backdrop();
     // A quarter of the widget's size, holding the stripes beneath it softened: grey in places,
     // no edge left as sharp as the host's own.
@@ -92,7 +93,7 @@ TEST(BackdropBlur, TakesWhatTheAncestorsPaintBeneathTheWidgetOnceShownAndAgainWh
 
     // Moved by half a stripe, it lies over other parts of the stripes and takes them again.
     host.glass->move(50, 10);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return host.blur->backdrop() != first; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.blur->backdrop() != first; }, RealTimeLimit::of(5000)));
 }
 
 namespace {
@@ -120,7 +121,7 @@ TEST(BackdropBlur, ABackdropOfAnOddSizeCoversTheWholeWidgetUpToItsEdges)
 {
     FlatHost host;
     host.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.blur->backdrop().isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.blur->backdrop().isNull(); }, RealTimeLimit::of(5000)));
     const QImage backdrop = host.blur->backdrop();
     // A quarter of 203 x 61 rounded up: four times it reaches just past the widget.
     EXPECT_EQ(backdrop.size(), QSize(51, 16));

@@ -9,6 +9,7 @@
 
 #include "support/await.h"
 #include "support/qt_printers.h"
+#include "support/real_time_limit.h"
 #include "support/test_environment.h"
 
 namespace {
@@ -26,7 +27,7 @@ QFileDialog *shownFileDialog()
             }
             return shown != nullptr;
         },
-        2000);
+        RealTimeLimit::of(2000));
     return shown;
 }
 
@@ -42,7 +43,7 @@ bool noFileDialogLeft()
             }
             return true;
         },
-        2000);
+        RealTimeLimit::of(2000));
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
 #include "support/qt_printers.h"
+#include "support/real_time_limit.h"
 #include "support/test_environment.h"
 
 // "info: ...": a log entry as the tests compare them.
@@ -129,7 +130,7 @@ inline void advanceThroughAnnouncedWaits(TestClock &clock, const std::function<b
             }
             return waits > seen;
         };
-        if (!QTest::qWaitFor([&] { return done() || announcedNewWait(); }, 5000))
+        if (!QTest::qWaitFor([&] { return done() || announcedNewWait(); }, RealTimeLimit::of(5000)))
             throw std::runtime_error("the work neither finished nor announced a wait");
         if (done())
             return;

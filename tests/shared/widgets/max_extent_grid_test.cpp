@@ -1,6 +1,7 @@
 #include <QVBoxLayout>
 
 #include "shared/widgets/max_extent_grid.h"
+#include "support/real_time_limit.h"
 #include "widget_test_support.h"
 
 namespace {
@@ -85,7 +86,8 @@ TEST_F(MaxExtentGridTest, AGridWhoseHeightIsItsMinimumIsNeverSqueezedAtAnyWidth)
     for (const auto &[width, height] : { std::pair { 401, 135 }, std::pair { 41, 15 } }) {
         SCOPED_TRACE(width);
         window.resize(width, 200);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window.minimumSizeHint().height() == height; }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return window.minimumSizeHint().height() == height; }, RealTimeLimit::of(5000)))
             << window.minimumSizeHint().height();
     }
 

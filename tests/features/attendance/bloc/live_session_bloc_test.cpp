@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "features/attendance/attendance_fixture.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -58,7 +59,8 @@ protected:
     // Waits until `done` holds with every request answered.
     void waitUntil(const std::function<bool()> &done)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return FakeBackendClient::waitForAnswers() && done(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return FakeBackendClient::waitForAnswers() && done(); }, RealTimeLimit::of(5000)));
     }
 
     // Lets `ms` of test time pass a second at a time, the backend answering each second's requests.
@@ -141,10 +143,10 @@ TEST_F(LiveSessionBlocTest, AStartThatAnswersAfterANewerOneIsNotTaken)
     const std::shared_ptr<FakeGate> gate = fake.holdRoute("POST", "/rest/v1/rpc/start_attendance_session", 1);
     auto holder = holderFor(LiveSessionBloc::ForGroup { "g1" });
     holder->add(StartLiveSession {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1; }, RealTimeLimit::of(5000)));
     holder->add(StartLiveSession {});
     // The first start is still held, so not every request has its answer yet.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return holder->state().status.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holder->state().status.has_value(); }, RealTimeLimit::of(5000)));
     EXPECT_EQ(holder->state().code, "TOKEN-1");
 
     startReply = QJsonObject { { "session_id", "old" }, { "session_token", "OLD" } };

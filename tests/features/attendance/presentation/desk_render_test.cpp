@@ -11,6 +11,7 @@
 #include "features/payments/data/payment_repository.h"
 #include "support/await.h"
 #include "support/readability.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST_F(DeskRenderTest, TheCentreQrWithItsRing)
                 auto *card = page->findChild<QWidget *>("qrCard");
                 return card && card->isVisible();
             },
-            5'000));
+            RealTimeLimit::of(5'000)));
         clock->advance(6'000);
         expectReadableTexts(page.get(), "centre QR");
         return page.get();

@@ -1,4 +1,5 @@
 #include "session_screens_fixture.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_F(LiveSessionTest, ShowsTheCodeTimesAndArrivalsInLocalTime)
     EXPECT_EQ(shown("waitingText"), nullptr);
 
     // Qt shows widgets added to a shown layout on its next turn of the event loop.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().size() == 3; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().size() == 3; }, RealTimeLimit::of(2000)));
     const QList<CheckInRow *> arrivals = rows();
     EXPECT_EQ(arrivals[0]->name(), "سارة علي");
     EXPECT_EQ(arrivals[0]->detail(), "حضر 02:05 م");
@@ -93,7 +94,8 @@ TEST_F(LiveSessionTest, ColoursTheRateAndWaitsForStudentsOnEachPoll)
         status = QJsonObject { { "attendance_rate", item.rate } };
         const qsizetype before = requests(statusPath);
         pass(QRAttendanceScreen::pollIntervalMs);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return label("rateValue") == item.shown; }, 3000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return label("rateValue") == item.shown; }, RealTimeLimit::of(3000)));
         EXPECT_GT(requests(statusPath), before);
         EXPECT_EQ(tone("rateValue"), item.tone);
         EXPECT_EQ(find<QProgressBar>("rateBar")->value(), int(item.rate * 10));
@@ -113,8 +115,8 @@ TEST_F(LiveSessionTest, AFailingPollKeepsTheFiguresAndSaysSoOnTheConsole)
     statusError = "session expired";
     const qsizetype before = requests(statusPath);
     pass(QRAttendanceScreen::pollIntervalMs);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return console.filter("Error refreshing status: ").size() > 0; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return console.filter("Error refreshing status: ").size() > 0; }, RealTimeLimit::of(3000)));
     EXPECT_GT(requests(statusPath), before);
     EXPECT_TRUE(console.filter("Error refreshing status: ").first().contains("session expired"));
     EXPECT_EQ(label("totalFigure"), "12");
@@ -135,7 +137,7 @@ TEST_F(LiveSessionTest, EndingAsksThenEndsOnTheBackendAndCloses)
     click("endSessionButton");
     EXPECT_EQ(label("endSessionQuestion"), "هل تريد إنهاء جلسة الحضور وتسجيل الغائبين؟");
     answerEndQuestion(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, RealTimeLimit::of(5000)));
     ASSERT_EQ(endCalls.size(), 1);
     EXPECT_EQ(endCalls.first().value("p_session_id"), "s1");
     EXPECT_TRUE(snackBarsShown().contains("تم إنهاء الجلسة بنجاح"));
@@ -148,7 +150,7 @@ TEST_F(LiveSessionTest, AFailedEndSaysWhyAndStaysOpen)
     endError = "Session already closed";
     click("endSessionButton");
     answerEndQuestion(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return snackBarText().startsWith("فشل: "); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackBarText().startsWith("فشل: "); }, RealTimeLimit::of(5000)));
     EXPECT_TRUE(snackBarText().contains("رفض الخادم هذا الطلب، وسببه مكتوب في سجل النظام."))
         << snackBarText().toStdString();
     EXPECT_FALSE(snackBarText().contains("Session already closed"))
@@ -164,12 +166,12 @@ TEST_F(LiveSessionTest, ManualMarkingOpensOverTheSessionWhilePollsGoOn)
     setSession(3600);
     QPointer<QRAttendanceScreen> page = pushLive();
     click("manualAttendanceButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("markingPage") != nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("markingPage") != nullptr; }, RealTimeLimit::of(3000)));
     EXPECT_EQ(markingRequests, QStringList { "g1" });
 
     const qsizetype before = requests(statusPath);
     pass(2 * QRAttendanceScreen::pollIntervalMs);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return requests(statusPath) >= before + 2; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return requests(statusPath) >= before + 2; }, RealTimeLimit::of(3000)));
     EXPECT_FALSE(page.isNull());
 }
 
@@ -198,12 +200,12 @@ TEST_F(LiveSessionTest, OfflineShowsNoLiveSessionAndOffersMarkingByHand)
 
     click("endSessionButton");
     answerEndQuestion(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !snackBarText().isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !snackBarText().isEmpty(); }, RealTimeLimit::of(3000)));
     EXPECT_EQ(snackBarText(), "فشل: يجب توفر اتصال بالإنترنت لتعديل البيانات");
     EXPECT_FALSE(page.isNull());
 
     click("offlineManualButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("markingPage") != nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("markingPage") != nullptr; }, RealTimeLimit::of(3000)));
     EXPECT_EQ(markingRequests, QStringList { "g1" });
     fake.comeBack();
 }

@@ -23,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "shared/widgets/qr_view.h"
+#include "support/real_time_limit.h"
 #include "support/scoped_time_zone.h"
 #include "support/screen_test.h"
 
@@ -94,9 +95,9 @@ protected:
         QPointer<QRAttendanceScreen> page
             = new QRAttendanceScreen(attendance, QStringLiteral("g1"), QStringLiteral("فيزياء أ"));
         Async::start(router->pushPage(page));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !page || !page->isLoading(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !page || !page->isLoading(); }, RealTimeLimit::of(5000)));
         if (page && shown(QStringLiteral("qrSessionRunning"))) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return requests(statusPath) > 0; }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return requests(statusPath) > 0; }, RealTimeLimit::of(5000)));
             EXPECT_TRUE(FakeBackendClient::waitForAnswers());
         }
         return page;
@@ -107,9 +108,11 @@ protected:
         QPointer<SmartAttendanceScreen> page
             = new SmartAttendanceScreen(attendance, QStringLiteral("فيزياء أ"), QStringLiteral("s1"));
         Async::start(router->pushPage(page));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !page || page->qrText().has_value(); }, 5000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !page || page->qrText().has_value(); }, RealTimeLimit::of(5000)));
         if (waitForStatus) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !page || !page->isLoading(); }, 5000));
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return !page || !page->isLoading(); }, RealTimeLimit::of(5000)));
         }
         EXPECT_TRUE(FakeBackendClient::waitForAnswers());
         return page;
@@ -129,7 +132,7 @@ protected:
     {
         QPointer<QWidget> watched(page);
         click(find<QAbstractButton>(QStringLiteral("backButton")));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, RealTimeLimit::of(5000)));
     }
 
     QString label(const QString &name) const
@@ -167,8 +170,8 @@ protected:
     // The confirmation's buttons.
     void answerEndQuestion(bool yes)
     {
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return shown(QStringLiteral("endSessionDialog")) != nullptr; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return shown(QStringLiteral("endSessionDialog")) != nullptr; }, RealTimeLimit::of(2000)));
         click(find<QAbstractButton>(
             yes ? QStringLiteral("endSessionConfirm") : QStringLiteral("endSessionCancel")));
         EXPECT_TRUE(FakeBackendClient::waitForAnswers());

@@ -1,4 +1,5 @@
 #include "session_screens_fixture.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ void closeTopSession(AppRouter *router, QWidget *window)
             && page->isVisible()) {
             QPointer<QWidget> watched(page);
             router->pop();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, 3000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, RealTimeLimit::of(3000)));
             return;
         }
     }

@@ -1,4 +1,5 @@
 #include "session_screens_fixture.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -17,21 +18,23 @@ TEST_F(SmartSessionTest, RenewsTheCodeEveryFifteenSeconds)
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     EXPECT_EQ(find<QrView>("smartQr")->payload(), "QR-A");
     pass(1000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return find<QrView>("smartQr")->payload() == "QR-B"; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return find<QrView>("smartQr")->payload() == "QR-B"; }, RealTimeLimit::of(3000)));
     pass(15000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return find<QrView>("smartQr")->payload() == "QR-C"; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return find<QrView>("smartQr")->payload() == "QR-C"; }, RealTimeLimit::of(3000)));
     EXPECT_EQ(requests(qrPath), 3);
     EXPECT_GE(requests(statusPath), 6) << "the status every 5 seconds";
 
     // The refresh action fetches both at once and leaves the rhythm alone.
     const qsizetype qrBefore = requests(qrPath);
     click("refreshButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return requests(qrPath) == qrBefore + 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requests(qrPath) == qrBefore + 1; }, RealTimeLimit::of(3000)));
     pass(14000);
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     EXPECT_EQ(requests(qrPath), qrBefore + 1);
     pass(1000);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return requests(qrPath) == qrBefore + 2; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return requests(qrPath) == qrBefore + 2; }, RealTimeLimit::of(3000)));
 }
 
 TEST_F(SmartSessionTest, ShowsTheFiguresAndArrivalsAsPolled)
@@ -51,7 +54,7 @@ TEST_F(SmartSessionTest, ShowsTheFiguresAndArrivalsAsPolled)
     EXPECT_EQ(shown("offlineNotice"), nullptr);
 
     // Qt shows widgets added to a shown layout on its next turn of the event loop.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().size() == 3; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().size() == 3; }, RealTimeLimit::of(2000)));
     const QList<CheckInRow *> arrivals = rows();
     EXPECT_EQ(arrivals[0]->name(), "سارة علي");
     EXPECT_EQ(arrivals[0]->detail(), "10:05:09 ص");
@@ -77,7 +80,7 @@ TEST_F(SmartSessionTest, ShowsTheFiguresAndArrivalsAsPolled)
         SCOPED_TRACE(item.rate.toStdString());
         status = item.status;
         pass(SmartAttendanceScreen::statusIntervalMs);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return label("rateText") == item.rate; }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return label("rateText") == item.rate; }, RealTimeLimit::of(3000)));
         EXPECT_EQ(label("timeLeftPill"), "00:00:00");
         EXPECT_TRUE(rows().isEmpty());
     }
@@ -89,7 +92,7 @@ TEST_F(SmartSessionTest, WaitsForAFirstGoodPollAndKeepsFiguresWhenOneFails)
     statusError = "not yet";
     QPointer<SmartAttendanceScreen> page = pushSmart(false);
     ASSERT_FALSE(page.isNull());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return requests(statusPath) > 0; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requests(statusPath) > 0; }, RealTimeLimit::of(3000)));
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     EXPECT_TRUE(page->isLoading());
     EXPECT_NE(shown("smartSessionLoading"), nullptr);
@@ -98,7 +101,7 @@ TEST_F(SmartSessionTest, WaitsForAFirstGoodPollAndKeepsFiguresWhenOneFails)
     statusError.reset();
     status = QJsonObject { { "present_count", 4 }, { "total_students", 5 } };
     pass(SmartAttendanceScreen::statusIntervalMs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isLoading(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isLoading(); }, RealTimeLimit::of(3000)));
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     EXPECT_EQ(label("presentFigure"), "4");
 
@@ -125,7 +128,7 @@ TEST_F(SmartSessionTest, EndingAsksFirstAndReportsAFailure)
     endError = "Session already closed";
     click("endSessionButton");
     answerEndQuestion(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return snackBarText().startsWith("فشل: "); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackBarText().startsWith("فشل: "); }, RealTimeLimit::of(5000)));
     EXPECT_TRUE(snackBarText().contains("رفض الخادم هذا الطلب، وسببه مكتوب في سجل النظام."))
         << snackBarText().toStdString();
     EXPECT_FALSE(page.isNull());
@@ -133,7 +136,7 @@ TEST_F(SmartSessionTest, EndingAsksFirstAndReportsAFailure)
     endError.reset();
     click("endSessionButton");
     answerEndQuestion(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, RealTimeLimit::of(5000)));
     EXPECT_EQ(endCalls.size(), 2);
     EXPECT_EQ(endCalls.last().value("p_session_id"), "s1");
 }
@@ -153,11 +156,11 @@ TEST_F(SmartSessionTest, OfflineSaysTheFiguresAreStaleAndRefusesToEnd)
     pass(SmartAttendanceScreen::qrIntervalMs);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return find<QrView>("smartQr")->payload() == "SESSION:s1:" + QString::number(before + 15000); },
-        3000));
+        RealTimeLimit::of(3000)));
 
     click("endSessionButton");
     answerEndQuestion(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !snackBarText().isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !snackBarText().isEmpty(); }, RealTimeLimit::of(3000)));
     EXPECT_EQ(snackBarText(), "فشل: يجب توفر اتصال بالإنترنت لتعديل البيانات");
     EXPECT_FALSE(page.isNull());
     fake.comeBack();

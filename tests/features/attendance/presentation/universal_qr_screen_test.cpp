@@ -15,6 +15,7 @@
 #include "shared/widgets/qr_view.h"
 #include "support/await.h"
 #include "support/qt_printers.h"
+#include "support/real_time_limit.h"
 #include "support/screen_test.h"
 
 namespace {
@@ -46,11 +47,11 @@ protected:
     // it the countdown) stands still meanwhile.
     bool waitForCode(const QString &payload)
     {
-        return QTest::qWaitFor([&] { return qrPayload() == payload; }, 5'000);
+        return QTest::qWaitFor([&] { return qrPayload() == payload; }, RealTimeLimit::of(5'000));
     }
     bool waitForError()
     {
-        return QTest::qWaitFor([&] { return shown("qrErrorView") != nullptr; }, 5'000);
+        return QTest::qWaitFor([&] { return shown("qrErrorView") != nullptr; }, RealTimeLimit::of(5'000));
     }
 
     QString qrPayload() const { return shown("qrCard") ? find<QrView>("qrView")->payload() : QString(); }
@@ -81,7 +82,7 @@ TEST_F(UniversalQrScreenTest, OnlineTheCodeIsTheBackendsAndRenewsEveryFifteenSec
 
     // Back: the page goes, and with it every timer.
     click("backButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, RealTimeLimit::of(5'000)));
     clock->advance(60'000);
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     EXPECT_EQ(serverCalls, 2);

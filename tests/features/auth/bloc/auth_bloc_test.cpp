@@ -14,6 +14,7 @@
 #include "platform/async.h"
 #include "platform/key_value_store.h"
 #include "support/fake_backend_client.h"
+#include "support/real_time_limit.h"
 #include "support/scripted_host_lookup.h"
 
 // Lets GoogleTest name the statuses in its failure messages.
@@ -55,7 +56,7 @@ public:
     // Waits until the bloc has announced `count` states in all.
     bool waitForCount(qsizetype count)
     {
-        return QTest::qWaitFor([&] { return states.size() >= count; }, 5000);
+        return QTest::qWaitFor([&] { return states.size() >= count; }, RealTimeLimit::of(5000));
     }
 
     QList<AuthState> states;
@@ -250,8 +251,9 @@ TEST_F(AuthBlocTest, SigningOutLeavesNothingOfTheUser)
     ASSERT_EQ(bloc.state().status, AuthStatus::authenticated);
 
     bloc.add(AuthLogoutRequested {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.requestsTo("POST", "/auth/v1/logout").isEmpty(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.states.last() == signedOut(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !fake.requestsTo("POST", "/auth/v1/logout").isEmpty(); }, RealTimeLimit::of(5000)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.states.last() == signedOut(); }, RealTimeLimit::of(5000)));
 
     EXPECT_EQ(log.statuses().mid(2), (QList { AuthStatus::loading, AuthStatus::unauthenticated }));
     EXPECT_EQ(SupabaseClientManager::currentUser(), std::nullopt);
@@ -263,11 +265,13 @@ TEST_F(AuthBlocTest, ABackendSignOutClearsTheHeldUser)
     AuthBloc bloc;
     StateLog log(bloc);
     bloc.add(AuthCheckRequested {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().status == AuthStatus::authenticated; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return bloc.state().status == AuthStatus::authenticated; }, RealTimeLimit::of(5000)));
 
     // The session ends without the bloc's own sign-out: a refresh token that stopped working.
     await(SupabaseClientManager::auth().signOut());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().status == AuthStatus::unauthenticated; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return bloc.state().status == AuthStatus::unauthenticated; }, RealTimeLimit::of(5000)));
 
     EXPECT_EQ(bloc.state(), signedOut());
 }

@@ -16,6 +16,7 @@
 #include "platform/async.h"
 #include "platform/console.h"
 #include "platform/key_value_store.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ protected:
                                 && console.lines().contains(
                                     "ℹ️ [Auth] The centre was pulled once after the sign-in")));
                 },
-                5000);
+                RealTimeLimit::of(5000));
         QObject::disconnect(counting);
         return settled && FakeBackendClient::waitForAnswers();
     }
@@ -357,11 +358,11 @@ TEST_F(SignInTest, ASignOutWhileTheUsersDataIsFetchedEndsTheSignInWithNothingSav
     Async::start([](std::shared_ptr<std::optional<AuthResult>> result) -> QCoro::Task<> {
         *result = co_await AuthService::signInWithEmail("owner@center.test", password);
     }(signIn));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return profile->waiting() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return profile->waiting() == 1; }, RealTimeLimit::of(5000)));
 
     await(AuthService::signOut());
     profile->release();
-    ASSERT_TRUE(QTest::qWaitFor([&signIn] { return signIn->has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&signIn] { return signIn->has_value(); }, RealTimeLimit::of(5000)));
 
     EXPECT_FALSE((*signIn)->isSuccess);
     EXPECT_EQ(SupabaseClientManager::currentUser(), std::nullopt);
@@ -397,7 +398,8 @@ TEST_F(SignInTest, TheCentresGroupMembersReachThisMachineRightAfterTheSignIn)
 
     ASSERT_TRUE(await(AuthService::signInWithEmail("owner@center.test", password)).isSuccess);
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return database->groupEnrollments().count() == 1; }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return database->groupEnrollments().count() == 1; }, RealTimeLimit::of(5000)));
     EXPECT_EQ(database->groupEnrollments().select().value(0).studentId, "s1");
     sync->dispose();
 }
@@ -436,7 +438,7 @@ TEST_F(SignInTest, ARestoredSessionPullsTheCentreOnce)
     int runs = 0;
     QObject::connect(sync.get(), &SyncService::runFinished, [&runs] { ++runs; });
     ASSERT_TRUE(await(AuthService::getCurrentUserData()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return runs >= 1 && !sync->isRunning(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs >= 1 && !sync->isRunning(); }, RealTimeLimit::of(5000)));
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
 
     EXPECT_EQ(database->groupEnrollments().count(), 1) << "the centre's rows are here";
@@ -475,9 +477,9 @@ TEST_F(SignInTest, ARestoredSessionOfAnotherAccountIsPulledOnceAfterTheWipe)
                 || console.lines().contains(
                     "⏸️ The restored session is another account's: no run before this machine is wiped for it");
         },
-        5000));
+        RealTimeLimit::of(5000)));
     await(AuthService::getCurrentUserData());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return runs >= 1 && !sync->isRunning(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs >= 1 && !sync->isRunning(); }, RealTimeLimit::of(5000)));
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
 
     const QStringList lines = console.lines();
@@ -738,7 +740,7 @@ TEST_F(SignInTest, TheLookupsKeepTheirClientWhenTheProgramDropsIt)
     addCenter("c1", id);
     const std::shared_ptr<FakeGate> profile = fake.holdRoute("GET", "/rest/v1/users", 1);
     QCoro::Task<std::optional<QJsonObject>> fetching = AuthService::_fetchUserData(id);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return profile->waiting() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return profile->waiting() == 1; }, RealTimeLimit::of(5000)));
 
     // As a reset between tests, or the program's shutdown, would.
     SupabaseClientManager::reset();

@@ -12,6 +12,7 @@
 #include "features/sync/data/synced_tables.h"
 #include "platform/async.h"
 #include "platform/key_value_store.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ TEST_F(SignUpTest, TheNewAccountsCentreIsPulledOnceAfterTheSignUp)
     ASSERT_TRUE(result.isSuccess) << result.errorMessage.value_or("").toStdString();
 
     // Settled: the run of the sign-up's event and the one after the centre was saved have ended.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return runs >= 2 && !sync->isRunning(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs >= 2 && !sync->isRunning(); }, RealTimeLimit::of(5000)));
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     EXPECT_EQ(database->groupEnrollments().count(), 1) << "the centre's rows are here";
     EXPECT_EQ(pullsRead(), 1) << "the centre's rows were read once";

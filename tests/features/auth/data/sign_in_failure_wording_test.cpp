@@ -9,6 +9,7 @@
 
 #include "features/auth/auth_test_fixture.h"
 #include "platform/async.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ protected:
                 }
                 return false;
             },
-            20'000);
+            RealTimeLimit::of(20'000));
         if (!ended || !result->has_value())
             return QStringLiteral("the sign-in did not end");
         EXPECT_FALSE((*result)->isSuccess);

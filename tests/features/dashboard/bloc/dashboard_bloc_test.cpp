@@ -6,6 +6,7 @@
 
 #include "core/monitoring/app_logger.h"
 #include "features/dashboard/dashboard_data_fixture.h"
+#include "support/real_time_limit.h"
 
 inline void PrintTo(DashboardStatus status, std::ostream *out)
 {
@@ -27,7 +28,7 @@ protected:
 
     bool reachStates(qsizetype count)
     {
-        return QTest::qWaitFor([&] { return states.size() >= count; }, 5000);
+        return QTest::qWaitFor([&] { return states.size() >= count; }, RealTimeLimit::of(5000));
     }
 
     QList<DashboardStatus> statuses() const
@@ -280,7 +281,7 @@ TEST_F(DashboardBlocTest, ASlowLoadOvertakenByARefreshEndsWithTheRefreshsFigures
     summaries = { { centerA, QJsonObject { { "student_count", 10 } } } };
     fake.stallRoute("POST", "/rest/v1/rpc/get_dashboard_summary", 400, 1);
     bloc.add(LoadDashboard {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return summaryCalls().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return summaryCalls().size() == 1; }, RealTimeLimit::of(5000)));
 
     // The load's request waits at the backend; the refresh is answered at once.
     summaries = { { centerA, QJsonObject { { "student_count", 20 } } } };
@@ -295,7 +296,7 @@ TEST_F(DashboardBlocTest, ASlowLoadOvertakenByARefreshEndsWithTheRefreshsFigures
             return console.linesStartingWith("✅ [DashboardRepo] Remote dashboard loaded & cached").size()
                 == 2;
         },
-        5000));
+        RealTimeLimit::of(5000)));
     QTest::qWait(50);
     EXPECT_EQ(statuses(), (QList<DashboardStatus> { loading, success }));
     EXPECT_EQ(bloc.state().stats->studentCount, 20);

@@ -12,6 +12,7 @@
 #include "features/dashboard/data/dashboard_summary_mapper.h"
 #include "features/payments/data/payment_repository.h"
 #include "platform/service_locator.h"
+#include "support/real_time_limit.h"
 #include "support/scoped_time_zone.h"
 
 namespace {
@@ -345,7 +346,7 @@ TEST_F(DashboardRepositoryTest, AnAnswerArrivingAfterTheRepositoryEndedIsServedW
     });
     auto ending = std::make_unique<DashboardRepository>(NetworkMonitor::instance(), database);
     QCoro::Task<DashboardSummary> reading = ending->getDashboardSummary(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held->waiting() == 1; }, 5'000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->waiting() == 1; }, RealTimeLimit::of(5'000)))
         << "the summary was never asked for";
 
     ending.reset();

@@ -7,6 +7,7 @@
 #include "core/offline/network_monitor.h"
 #include "dashboard_views_fixture.h"
 #include "features/dashboard/presentation/dashboard_chip.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -52,7 +53,8 @@ TEST_F(WelcomeHeaderTest, TheSyncChipFollowsTheConnectionAndTheEngineAsTheyChang
         { "syncing",
             [this] {
                 Async::start(sync->syncAll());
-                EXPECT_TRUE(QTest::qWaitFor([this] { return sync->status() == SyncStatus::Syncing; }, 5000));
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [this] { return sync->status() == SyncStatus::Syncing; }, RealTimeLimit::of(5000)));
             },
             "جاري المزامنة مع الخادم...", QColor(0x0284C7) },
         { "offline wins over syncing", [] { setOnline(false); }, "أوفلاين (البيانات مؤمنة محلياً)",
@@ -61,7 +63,7 @@ TEST_F(WelcomeHeaderTest, TheSyncChipFollowsTheConnectionAndTheEngineAsTheyChang
             [this] {
                 setOnline(true);
                 clock->advance(1000);
-                EXPECT_TRUE(QTest::qWaitFor([this] { return !sync->isRunning(); }, 5000));
+                EXPECT_TRUE(QTest::qWaitFor([this] { return !sync->isRunning(); }, RealTimeLimit::of(5000)));
             },
             "محاذاة سحابية كاملة", QColor(0x059669) },
     };

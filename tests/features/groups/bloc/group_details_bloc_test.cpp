@@ -9,6 +9,7 @@
 #include "features/schedule/bloc/group_timetable.h"
 #include "features/schedule/data/schedule_local_source.h"
 #include "features/schedule/data/schedule_repository.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -88,8 +89,9 @@ protected:
 
     void waitIdle()
     {
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return !bloc->state().isLoading() && !bloc->state().isCheckingSlot; }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return !bloc->state().isLoading() && !bloc->state().isCheckingSlot; },
+                RealTimeLimit::of(5000)));
         ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     }
 
@@ -104,7 +106,7 @@ protected:
     void sendAndWait(GroupDetailsEvent event, const std::function<bool()> &told)
     {
         bloc->add(std::move(event));
-        ASSERT_TRUE(QTest::qWaitFor(told, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(told, RealTimeLimit::of(5000)));
         waitIdle();
     }
 
@@ -215,11 +217,12 @@ TEST_F(GroupDetailsBlocTest, AnAnswerOvertakenByANewerLoadIsDropped)
     const std::shared_ptr<FakeGate> first
         = fake.holdRoute("POST", "/rest/v1/rpc/get_group_payment_status", 1);
     bloc->add(LoadGroupDetails {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->waiting() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->waiting() == 1; }, RealTimeLimit::of(5000)));
 
     statusNow = "paid";
     bloc->add(LoadGroupDetails {});
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !bloc->state()._paymentStatusByStudent.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return !bloc->state()._paymentStatusByStudent.isEmpty(); }, RealTimeLimit::of(5000)));
     EXPECT_EQ(bloc->state()._paymentStatusByStudent.value("s1").invoiceStatus, "paid");
     EXPECT_FALSE(bloc->state().isLoading());
 
@@ -236,12 +239,12 @@ TEST_F(GroupDetailsBlocTest, ASlotSavedWhileALoadRunsWinsOverTheGroupThatLoadRea
     load();
     const std::shared_ptr<FakeGate> members = fake.holdRoute("GET", "/rest/v1/student_group_enrollments", 1);
     bloc->add(LoadGroupDetails {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return members->waiting() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return members->waiting() == 1; }, RealTimeLimit::of(5000)));
     GroupSlotDraft draft;
     draft.day = 2;
     draft.start = QTime(10, 0);
     bloc->add(SaveGroupSlot { std::nullopt, draft });
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !notices.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !notices.isEmpty(); }, RealTimeLimit::of(5000)));
     members->release();
     waitIdle();
     EXPECT_EQ(slotStarts(), (QStringList { "16:00", "10:00" }));
@@ -314,7 +317,7 @@ TEST_F(GroupDetailsBlocTest, ASlotIsRefusedBeforeTheSlotsAreLoadedPastMidnightOr
     draft.start = QTime(10, 30);
 
     bloc->add(SaveGroupSlot { std::nullopt, draft });
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !refusals.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !refusals.isEmpty(); }, RealTimeLimit::of(5000)));
     EXPECT_EQ(refusals.takeFirst(), GroupDetailsBloc::slotsNotLoadedNotice());
     load();
 
@@ -357,7 +360,7 @@ TEST_F(GroupDetailsBlocTest, TheEditorOpensWithTheRoomsAndTheSlotsValues)
     load();
 
     bloc->add(OpenGroupSlotEditor { 0 });
-    ASSERT_TRUE(QTest::qWaitFor([this] { return editor.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return editor.has_value(); }, RealTimeLimit::of(5000)));
     EXPECT_EQ(editor->position, 0);
     EXPECT_EQ(editor->rooms.size(), 1);
     EXPECT_EQ(editor->draft.start, QTime(16, 0));
@@ -413,7 +416,7 @@ TEST_F(GroupDetailsBlocTest, TransferTargetsAreTheOtherGroupsOfTheSubject)
     StudentGroupEnrollment member;
     member.studentId = "s1";
     bloc->add(FindTransferTargets { member });
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !targets.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !targets.isEmpty(); }, RealTimeLimit::of(5000)));
     ASSERT_EQ(targets.size(), 1);
     EXPECT_EQ(targets[0].id, "g2") << "a full group is a target too; another subject's is not";
 

@@ -6,6 +6,7 @@
 #include "features/groups/data/groups_repository.h"
 #include "features/schedule/data/schedule_repository.h"
 #include "features/subjects/data/subjects_repository.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -47,8 +48,9 @@ protected:
     static void load(GroupEditorBloc &bloc)
     {
         bloc.add(LoadGroupEditor {});
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&bloc] { return !bloc.state().isLoading && !bloc.state().freshSlotsPending; }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&bloc] { return !bloc.state().isLoading && !bloc.state().freshSlotsPending; },
+                RealTimeLimit::of(5000)));
     }
 
     // The form of a new group "المسائية" of "math" meeting on Monday.
@@ -73,7 +75,7 @@ protected:
             steps.append(bloc.state().saved ? "saved" : bloc.state().isSaving ? "saving" : "editing");
         });
         bloc.add(SaveGroupForm { std::move(form) });
-        EXPECT_TRUE(QTest::qWaitFor([&bloc] { return !bloc.state().isSaving; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&bloc] { return !bloc.state().isSaving; }, RealTimeLimit::of(5000)));
         QObject::disconnect(&bloc, &StateHolderBase::stateChanged, &bloc, nullptr);
         return steps;
     }

@@ -6,6 +6,7 @@
 #include "features/groups/data/groups_data_fixture.h"
 #include "features/groups/data/groups_repository.h"
 #include "features/subjects/data/subjects_repository.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ protected:
     void send(GroupsManagementEvent event)
     {
         bloc.add(std::move(event));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !bloc.state().loading; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !bloc.state().loading; }, RealTimeLimit::of(5000)));
     }
 
     static QStringList namesOf(const QList<Group> &groups)
@@ -84,7 +85,8 @@ protected:
 TEST_F(GroupsManagementBlocTest, ReadsWithTheChosenFiltersAndNarrowsByTheSearchInMemory)
 {
     send(LoadGroupSubjects {});
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !bloc.state().subjects.isEmpty(); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !bloc.state().subjects.isEmpty(); }, RealTimeLimit::of(5000)));
     EXPECT_EQ(bloc.state().subjects, (QList<SubjectChoice> { { "math", "رياضيات" } }));
 
     send(LoadManagedGroups {});
@@ -122,7 +124,7 @@ TEST_F(GroupsManagementBlocTest, AnAnswerOvertakenByANewerReadIsDropped)
     QObject::connect(&bloc, &GroupsManagementBloc::groupsLoaded, [&loads] { ++loads; });
 
     bloc.add(ChooseGroupFilters { { .status = GroupStatus::active } });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return active->waiting() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return active->waiting() == 1; }, RealTimeLimit::of(5000)));
     send(ChooseGroupFilters { { .status = GroupStatus::full } });
     EXPECT_EQ(namesOf(bloc.state().groups), QStringList { "Geometry" });
 
@@ -169,8 +171,8 @@ TEST_F(GroupsManagementBlocTest, ADeletionTellsItsOutcomeAndOnlyASuccessReloadsA
         const qsizetype queuedBefore = queued().size();
 
         bloc.add(DeleteManagedGroup { newGroup("g1", "Algebra") });
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !notices.isEmpty(); }, 5000));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !bloc.state().loading; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !notices.isEmpty(); }, RealTimeLimit::of(5000)));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !bloc.state().loading; }, RealTimeLimit::of(5000)));
         ASSERT_TRUE(FakeBackendClient::waitForAnswers());
 
         ASSERT_EQ(notices.size(), 1);

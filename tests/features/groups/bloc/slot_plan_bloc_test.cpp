@@ -6,6 +6,7 @@
 #include "features/groups/data/groups_data_fixture.h"
 #include "features/schedule/bloc/group_timetable.h"
 #include "features/schedule/data/schedule_repository.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -72,7 +73,8 @@ protected:
     {
         const qsizetype before = told.size() + outcomes.size();
         plan.add(std::move(event));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return told.size() + outcomes.size() > before; }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return told.size() + outcomes.size() > before; }, RealTimeLimit::of(5000)));
         ASSERT_FALSE(plan.state().isAddingBatch);
         ASSERT_FALSE(plan.state().isCheckingEdit);
     }

@@ -5,6 +5,7 @@
 #include "features/groups/data/groups_data_fixture.h"
 #include "features/groups/data/groups_repository.h"
 #include "features/groups/smart_enrollment_scenario.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -57,8 +58,8 @@ protected:
     void send(SmartEnrollmentEvent event)
     {
         bloc.add(std::move(event));
-        ASSERT_TRUE(
-            QTest::qWaitFor([this] { return !bloc.state()._isLoading && !bloc.state()._isEnrolling; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !bloc.state()._isLoading && !bloc.state()._isEnrolling; },
+            RealTimeLimit::of(5000)));
     }
 
     QStringList shownNames() const
@@ -178,7 +179,8 @@ TEST_F(SmartEnrollmentBlocTest, AnEnrolmentEndsTheDialogReloadsOrKeepsTheChoiceB
         const auto sendFresh = [&fresh](SmartEnrollmentEvent event) {
             fresh.add(std::move(event));
             return QTest::qWaitFor(
-                [&fresh] { return !fresh.state()._isLoading && !fresh.state()._isEnrolling; }, 5000);
+                [&fresh] { return !fresh.state()._isLoading && !fresh.state()._isEnrolling; },
+                RealTimeLimit::of(5000));
         };
         ASSERT_TRUE(sendFresh(StartSmartEnrollment { true }));
         for (const char *id : { "sara", "alice", "bob" })
@@ -205,7 +207,7 @@ TEST_F(SmartEnrollmentBlocTest, AnAnswerOvertakenByANewerLoadIsDropped)
     // The first load (every student) answers only after the subject's load has ended.
     const std::shared_ptr<FakeGate> first = fake.holdRoute("GET", "/rest/v1/student_enrollments", 1);
     bloc.add(StartSmartEnrollment { true });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->waiting() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->waiting() == 1; }, RealTimeLimit::of(5000)));
     send(ToggleAllCandidates {});
     ASSERT_FALSE(bloc.state()._showAllStudents);
     const QStringList subjectStudents = shownNames();

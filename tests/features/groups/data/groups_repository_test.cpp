@@ -4,6 +4,7 @@
 
 #include "core/error/record_not_found_exception.h"
 #include "features/groups/data/groups_data_fixture.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -315,7 +316,7 @@ TEST_F(GroupsRepositoryTest, AWholeListIsTheOneStoredWhenAskedAndIsReadOffTheUiT
         local.saveGroups({ newGroup("newer", "أحدث") });
         row.groupName = "محلية بعد السؤال";
         database->groups().insertOrReplace(row);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, RealTimeLimit::of(20'000)));
         other.stop();
 
         EXPECT_GT(handledMeanwhile, 0) << "the list was read on the UI thread";

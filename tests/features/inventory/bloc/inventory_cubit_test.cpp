@@ -5,6 +5,7 @@
 #include "features/inventory/inventory_fixture.h"
 #include "features/payments/data/payment_repository.h"
 #include "features/payments/data/payments_local_source.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -48,8 +49,8 @@ protected:
     void run(QCoro::Task<> work)
     {
         await(std::move(work));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return !std::holds_alternative<InventoryLoading>(cubit.state()); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !std::holds_alternative<InventoryLoading>(cubit.state()); },
+            RealTimeLimit::of(5000)));
     }
 
     const InventoryLoaded &loaded() const { return std::get<InventoryLoaded>(cubit.state()); }

@@ -4,6 +4,7 @@
 
 #include "features/payments/data/payment_repository.h"
 #include "features/payments/payments_fixture.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ protected:
     void load()
     {
         bloc.add(LoadAccountStatement {});
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !bloc.state().isLoading; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !bloc.state().isLoading; }, RealTimeLimit::of(5000)));
     }
 
     QJsonObject answer {
@@ -99,7 +100,7 @@ TEST_F(AccountStatementBlocTest, AFailedOrUnreachableReadIsAnErrorNeverASettledA
             fake.failRoute("POST", "/rest/v1/rpc/get_student_account_statement", 500,
                 QJsonObject { { "message", "boom" } }, 1);
         fresh.add(LoadAccountStatement {});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !fresh.state().isLoading; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !fresh.state().isLoading; }, RealTimeLimit::of(5000)));
         ASSERT_TRUE(fresh.state().error);
         EXPECT_TRUE(fresh.state().error->contains(c.error)) << qPrintable(*fresh.state().error);
         EXPECT_FALSE(fresh.state().statement);
@@ -146,13 +147,13 @@ TEST_F(AccountStatementBlocTest, OnlyTheNewestLoadsAnswerIsKept)
     const std::shared_ptr<FakeGate> gate
         = fake.holdRoute("POST", "/rest/v1/rpc/get_student_account_statement", 1);
     bloc.add(LoadAccountStatement {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1; }, RealTimeLimit::of(5000)));
     load();
     ASSERT_TRUE(bloc.state().statement);
     EXPECT_DOUBLE_EQ(bloc.state().statement->totalDue, 1);
 
     gate->release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return handled == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handled == 2; }, RealTimeLimit::of(5000)));
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     QCoreApplication::processEvents();
     EXPECT_DOUBLE_EQ(bloc.state().statement->totalDue, 1) << "the older answer came last and was dropped";

@@ -6,6 +6,7 @@
 #include "features/payments/data/payment_repository.h"
 #include "features/payments/payments_fixture.h"
 #include "features/students/data/students_repository.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ protected:
                 const PaymentsState &now = bloc.state();
                 return !(now == before) && now.status != PaymentsLoadingStatus::loading;
             },
-            5'000));
+            RealTimeLimit::of(5'000)));
     }
 
     void load() { addAndSettle(LoadPayments {}); }

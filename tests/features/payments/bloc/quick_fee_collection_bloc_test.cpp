@@ -15,6 +15,7 @@
 #include "features/students/data/students_repository.h"
 #include "platform/key_value_store.h"
 #include "support/fake_students_roster.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ protected:
 
     void waitFor(const std::function<bool()> &done)
     {
-        ASSERT_TRUE(QTest::qWaitFor(done, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(done, RealTimeLimit::of(5000)));
         ASSERT_TRUE(FakeBackendClient::waitForAnswers());
         QCoreApplication::processEvents();
     }
@@ -234,10 +235,11 @@ TEST_F(QuickFeeCollectionBlocTest, AnInvoiceThatAnswersAfterAnotherStudentWasCho
     const std::shared_ptr<FakeGate> first
         = fake.holdRoute("POST", "/rest/v1/rpc/get_or_create_student_invoice", 1);
     bloc->add(ChooseQuickStudent { student("s1", "Ali") });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->waiting() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->waiting() == 1; }, RealTimeLimit::of(5000)));
     // Mona's answer comes while Ali's is still held.
     bloc->add(ChooseQuickStudent { student("s2", "Mona") });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc->state().studentInvoice.has_value(); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return bloc->state().studentInvoice.has_value(); }, RealTimeLimit::of(5000)));
     EXPECT_EQ(
         QuickFeeRules::monthlyCardAmount(bloc->state().selectedPrice, bloc->state().studentInvoice), 222);
     first->release();

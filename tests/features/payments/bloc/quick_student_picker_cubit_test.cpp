@@ -5,6 +5,7 @@
 #include "features/payments/payments_fixture.h"
 #include "features/students/data/students_repository.h"
 #include "support/fake_students_roster.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -94,13 +95,13 @@ TEST_F(QuickStudentPickerCubitTest, KeysTypedWhileTheListLoadsAreAppliedToIt)
         loaded = true;
     };
     Async::start(loading());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1; }, RealTimeLimit::of(5000)));
     cubit.search("2345");
     EXPECT_TRUE(cubit.state().isLoading);
     EXPECT_TRUE(cubit.state().filteredStudents.isEmpty());
 
     gate->release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, RealTimeLimit::of(5000)));
     EXPECT_EQ(cubit.state().searchText, "2345");
     EXPECT_EQ(names(cubit.state().filteredStudents), QStringList { "Ali" });
 }

@@ -6,6 +6,7 @@
 #include "core/providers/center_provider.h"
 #include "features/payments/data/payment_repository.h"
 #include "features/payments/payments_fixture.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ protected:
     void submit(std::optional<Student> student, QList<double> amounts)
     {
         bloc.add(SubmitPayment { std::move(student), itemsOf(std::move(amounts)), "cash", "دفعة يناير" });
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !bloc.state().isSaving(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !bloc.state().isSaving(); }, RealTimeLimit::of(5000)));
     }
 
     struct Notice

@@ -8,6 +8,7 @@
 #include "features/payments/payments_fixture.h"
 #include "features/students/data/students_repository.h"
 #include "support/fake_students_roster.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ protected:
     }
     void waitUntilLoaded()
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !bloc.state().isLoading; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !bloc.state().isLoading; }, RealTimeLimit::of(5000)));
         ASSERT_TRUE(FakeBackendClient::waitForAnswers());
         QCoreApplication::processEvents();
     }
@@ -80,11 +81,11 @@ TEST_F(SmartInvoiceBlocTest, LoadsTheMonthShownAndOnlyTheNewestOfTwoOverlappingL
     const std::shared_ptr<FakeGate> february
         = fake.holdRoute("POST", "/rest/v1/rpc/get_or_create_student_invoice", 1);
     bloc.add(MoveInvoiceMonth { 1 });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return february->waiting() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return february->waiting() == 1; }, RealTimeLimit::of(5000)));
     EXPECT_TRUE(bloc.state().isLoading);
     EXPECT_EQ(bloc.state().month, 2);
     bloc.add(MoveInvoiceMonth { -2 });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc.state().isLoading; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc.state().isLoading; }, RealTimeLimit::of(5000)));
     EXPECT_EQ(bloc.state().month, 12);
     EXPECT_EQ(bloc.state().year, 2025);
     EXPECT_EQ(shownInvoiceId(), "inv-s1-2025-12");

@@ -5,6 +5,7 @@
 #include "features/payments/payments_fixture.h"
 #include "features/students/data/students_repository.h"
 #include "support/fake_students_roster.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ protected:
     void load()
     {
         Async::start(picker.load());
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !picker.state().isLoading; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !picker.state().isLoading; }, RealTimeLimit::of(5000)));
     }
 
     QStringList shownIds() const { return idsOf(picker.state().shown); }
@@ -105,7 +106,7 @@ TEST_F(StudentPickerCubitTest, OnlyTheNewestLoadsAnswerIsKept)
     addStudent("s1", "Ali Hassan", secondaryOne);
     const std::shared_ptr<FakeGate> gate = fake.holdRoute("POST", "/rest/v1/rpc/get_students_roster", 1);
     Async::start(picker.load());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1; }, RealTimeLimit::of(5000)));
     load();
     EXPECT_EQ(shownIds(), QStringList { "s1" });
 

@@ -8,6 +8,7 @@
 #include "features/payments/data/payments_sync.h"
 #include "features/payments/payments_fixture.h"
 #include "platform/key_value_store.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -89,12 +90,13 @@ TEST_F(PaymentRepositoryTest, AReadThatRunsPastThirtySecondsGivesTheCacheAndLeav
         out = co_await repo.getPayments();
         finished = true;
     }(repository, done, payments);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !fake.requestsTo("GET", "/rest/v1/invoice_payments").isEmpty(); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !fake.requestsTo("GET", "/rest/v1/invoice_payments").isEmpty(); },
+            RealTimeLimit::of(5000)));
     clock->advance(29'999);
     EXPECT_FALSE(done);
     clock->advance(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, RealTimeLimit::of(5000)));
     EXPECT_EQ(idsOf(payments), (QStringList { "p1" }));
     EXPECT_EQ(local.getLastCacheTime(), savedAt);
     EXPECT_EQ(console.linesStartingWith("❌ [PaymentRepo] Remote fetch failed: ").size(), 1);

@@ -23,6 +23,7 @@
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
 #include "support/qt_printers.h"
+#include "support/real_time_limit.h"
 #include "support/test_environment.h"
 
 namespace {
@@ -64,7 +65,10 @@ protected:
         fake.clearRequests();
     }
 
-    static bool waitFor(const std::function<bool()> &done) { return QTest::qWaitFor(done, 5000); }
+    static bool waitFor(const std::function<bool()> &done)
+    {
+        return QTest::qWaitFor(done, RealTimeLimit::of(5000));
+    }
 
     ScopedTestClock clock;
     FakeBackend fake;

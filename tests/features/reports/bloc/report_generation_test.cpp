@@ -1,6 +1,7 @@
 #include "features/reports/bloc/reports_bloc.h"
 
 #include "features/reports/bloc/reports_bloc_fixture.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ TEST_F(ReportGenerationTest, ALaterRequestWinsOverASlowerEarlierOne)
     setStudents({ student("s1") });
     const std::shared_ptr<FakeGate> gate = fake.holdRoute("GET", "/rest/v1/invoice_payments");
     send(GenerateReport { "payments", on(2026, 1, 1, 0), on(2026, 1, 31, 23, 59, 59) });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1; }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1; }, RealTimeLimit::of(5'000)));
 
     ASSERT_EQ(generate("students").currentReport->type, "students");
     gate->release();

@@ -36,6 +36,7 @@
 #include "support/fake_backend.h"
 #include "support/fake_backend_client.h"
 #include "support/qt_printers.h"
+#include "support/real_time_limit.h"
 #include "support/scoped_time_zone.h"
 #include "support/test_environment.h"
 
@@ -171,7 +172,7 @@ public:
                 const ReportsStatus status = bloc.state().status;
                 return status == ReportsStatus::success || status == ReportsStatus::failure;
             },
-            5'000));
+            RealTimeLimit::of(5'000)));
         return bloc.state();
     }
 
@@ -186,7 +187,7 @@ public:
                 return states.size() > from
                     && (status == ReportsStatus::success || status == ReportsStatus::failure);
             },
-            5'000));
+            RealTimeLimit::of(5'000)));
         return bloc.state();
     }
 

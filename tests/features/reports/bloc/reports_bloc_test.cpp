@@ -6,6 +6,7 @@
 #include "features/reports/bloc/report_analytics.h"
 #include "features/reports/bloc/reports_bloc_fixture.h"
 #include "shared/models/month_names.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST_F(ReportsLoadTest, ALoadOvertakenByANewerOneIsDropped)
     const std::shared_ptr<FakeGate> gate
         = fake.holdRoute("POST", "/rest/v1/rpc/get_center_revenue_report", 1);
     send(LoadReportData {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1; }, 5'000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1; }, RealTimeLimit::of(5'000)))
         << "the first load read its three students";
 
     setStudents({ student("s1"), student("s2"), student("s3"), student("s4"), student("s5") });
@@ -176,7 +177,8 @@ TEST_F(ReportsLoadTest, ALoadOvertakenByANewerOneIsDropped)
     gate->release();
     // The older load says it was dropped once its answer is in.
     const QString dropped = QStringLiteral("⏭️ [ReportsBloc]");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return console.linesStartingWith(dropped).size() == 1; }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return console.linesStartingWith(dropped).size() == 1; }, RealTimeLimit::of(5'000)));
 
     EXPECT_EQ(bloc.state().status, success);
     EXPECT_EQ(bloc.state().totalStudents, 5) << "the older load's three students do not come back";
@@ -222,8 +224,8 @@ TEST_F(ReportsOfLargeCentreTest, TheWindowHandlesOtherEventsWhileTheRowsAreWalke
         other.start();
         const qsizetype from = states.size();
         send(c.event);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return states.size() > from && bloc.state().status == success; }, 20'000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return states.size() > from && bloc.state().status == success; },
+            RealTimeLimit::of(20'000)))
             << c.what;
         other.stop();
         EXPECT_GT(handledMeanwhile, 0) << c.what << ": the UI thread was held until the answer";
@@ -279,8 +281,9 @@ TEST_F(ReportsOfLargeRosterTest, TheWindowHandlesOtherEventsWhileTheStudentsAreR
         other.start();
         const qsizetype from = states.size();
         send(c.event);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return states.size() > from + 1 && bloc.state().status == success; }, 20'000))
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return states.size() > from + 1 && bloc.state().status == success; },
+                RealTimeLimit::of(20'000)))
             << c.what;
         other.stop();
         EXPECT_EQ(console.linesStartingWith(readEnds).size(), 1) << c.what;
@@ -336,11 +339,11 @@ TEST_F(ReportsOfLargeRosterTest, ARequestOvertakenWhileItsRosterIsParsedIsDroppe
             [&] {
                 return bloc.state().status == success && console.linesStartingWith(converted).size() == 1;
             },
-            20'000))
+            RealTimeLimit::of(20'000)))
             << c.what;
         if (c.isLoad)
-            EXPECT_TRUE(
-                QTest::qWaitFor([&] { return console.linesStartingWith(dropped).size() == 1; }, 5'000));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return console.linesStartingWith(dropped).size() == 1; }, RealTimeLimit::of(5'000)));
         else
             QTest::qWait(300);
         other.stop();

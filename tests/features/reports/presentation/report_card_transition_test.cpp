@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "reports_screen_fixture.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ void hover(EnhancedReportCard &card, bool inside)
 
 bool settled(EnhancedReportCard &card)
 {
-    return QTest::qWaitFor(
-        [&card] { return card.transition().state() == QAbstractAnimation::Stopped; }, 5000);
+    return QTest::qWaitFor([&card] { return card.transition().state() == QAbstractAnimation::Stopped; },
+        RealTimeLimit::of(5000));
 }
 
 using Face = EnhancedReportCard::Face;

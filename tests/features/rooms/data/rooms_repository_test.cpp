@@ -2,6 +2,7 @@
 
 #include "features/schedule/data/schedule_data_fixture.h"
 #include "features/teachers/data/teachers_repository.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -48,12 +49,12 @@ protected:
             out = co_await repo.getRooms();
             finished = true;
         }(repository, done, rooms);
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return !fake.requestsTo("GET", "/rest/v1/classrooms").isEmpty(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !fake.requestsTo("GET", "/rest/v1/classrooms").isEmpty(); },
+            RealTimeLimit::of(5000)));
         clock->advance(advanceMs - 1);
         EXPECT_FALSE(done) << "gave up before the time limit";
         clock->advance(1);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, RealTimeLimit::of(5000)));
         return rooms;
     }
 

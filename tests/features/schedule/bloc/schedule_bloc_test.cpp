@@ -6,6 +6,7 @@
 #include "features/schedule/data/schedule_repository.h"
 #include "features/subjects/data/subjects_repository.h"
 #include "features/teachers/data/teachers_repository.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ protected:
     // Waits until `count` states have been emitted.
     bool reachStates(qsizetype count)
     {
-        return QTest::qWaitFor([&] { return states.size() >= count; }, 5000);
+        return QTest::qWaitFor([&] { return states.size() >= count; }, RealTimeLimit::of(5000));
     }
 
     QList<ScheduleStatus> statuses() const
@@ -125,15 +126,16 @@ TEST_F(ScheduleBlocTest, ARoomClashIsRefusedBeforeAnyRepositoryIsCalled)
     states.clear();
     bloc.add(UpdateSession { slot("e1", "10:00", "11:30") });
     bloc.add(UpdateSession { slot("other", "11:30", "12:30") });
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return statuses().count(failure) == 1 && statuses().size() >= 4; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return statuses().count(failure) == 1 && statuses().size() >= 4; }, RealTimeLimit::of(5000)));
     EXPECT_EQ(states[0].status, loading) << "e1 moved within its own time: no clash";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return states.last().errorMessage == roomClash; }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return states.last().errorMessage == roomClash; }, RealTimeLimit::of(5000)));
 
     // Nor may a new group's first slot; the group is not made then.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return bloc.state().status == success && bloc.state().sessions.value(0).startTime == "10:00"; },
-        5000));
+        RealTimeLimit::of(5000)));
     states.clear();
     bloc.add(CreateGroupAndSession { newGroup("Evening"), slot("c2", "11:00", "11:20") });
     ASSERT_TRUE(reachStates(2));
@@ -150,7 +152,7 @@ TEST_F(ScheduleBlocTest, ARoomClashWithASlotAddedOfflineNamesItsSubject)
     bloc.add(AddSession { slot("first", "10:00", "11:00") });
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return bloc.state().status == success && idsOf(bloc.state().sessions).contains("first"); },
-        5000));
+        RealTimeLimit::of(5000)));
     EXPECT_EQ(bloc.state().sessions.first().roomName, "Room R");
 
     states.clear();
@@ -238,13 +240,13 @@ TEST_F(ScheduleBlocTest, TwoEventsSentTogetherRunOneAfterTheOther)
     setOnline(true);
     fake.stallRoute("GET", "/rest/v1/schedules", FakeBackend::Never, 1);
     bloc.add(LoadSchedule {});
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !fake.requestsTo("GET", "/rest/v1/schedules").isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !fake.requestsTo("GET", "/rest/v1/schedules").isEmpty(); }, RealTimeLimit::of(5000)));
     bloc.add(DeleteSession { "e1" });
     QTest::qWait(50);
     EXPECT_TRUE(fake.requestsTo("DELETE", "/rest/v1/schedules").isEmpty()) << "the delete waits for the load";
 
     clock->advance(30'000);
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return !fake.requestsTo("DELETE", "/rest/v1/schedules").isEmpty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !fake.requestsTo("DELETE", "/rest/v1/schedules").isEmpty(); }, RealTimeLimit::of(5000)));
 }

@@ -4,6 +4,7 @@
 #include "core/supabase/transient_failure.h"
 #include "core/sync/sync_operation.h"
 #include "features/schedule/data/schedule_data_fixture.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -46,12 +47,12 @@ protected:
             out = co_await repo.getSessions();
             finished = true;
         }(repository, done, sessions);
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return !fake.requestsTo("GET", "/rest/v1/schedules").isEmpty(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !fake.requestsTo("GET", "/rest/v1/schedules").isEmpty(); },
+            RealTimeLimit::of(5000)));
         clock->advance(advanceMs - 1);
         EXPECT_FALSE(done) << "gave up before the time limit";
         clock->advance(1);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, RealTimeLimit::of(5000)));
         return sessions;
     }
 

@@ -5,6 +5,7 @@
 
 #include "core/providers/center_provider.h"
 #include "features/settings/data/settings_data_fixture.h"
+#include "support/real_time_limit.h"
 #include "support/virtual_time.h"
 
 namespace {
@@ -75,7 +76,10 @@ protected:
         return request.method == "GET" && request.path == "/rest/v1/course_prices";
     }
 
-    void waitFor(const std::function<bool()> &done) { ASSERT_TRUE(QTest::qWaitFor(done, 5000)); }
+    void waitFor(const std::function<bool()> &done)
+    {
+        ASSERT_TRUE(QTest::qWaitFor(done, RealTimeLimit::of(5000)));
+    }
 
     void load(CoursePricesBloc &bloc)
     {

@@ -26,6 +26,7 @@
 #include "core/routing/app_router.h"
 #include "features/settings/presentation/settings_sidebar_item.h"
 #include "support/await.h"
+#include "support/real_time_limit.h"
 #include "support/screen_test.h"
 
 namespace {
@@ -135,7 +136,7 @@ protected:
         ASSERT_GE(row, 0) << qPrintable(text);
         box->showPopup();
         QAbstractItemView *view = box->view();
-        ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, RealTimeLimit::of(2000)));
         const QModelIndex index = view->model()->index(row, 0);
         view->scrollTo(index);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());

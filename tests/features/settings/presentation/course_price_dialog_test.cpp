@@ -1,4 +1,5 @@
 #include "course_prices_screen_fixture.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -320,7 +321,7 @@ TEST_F(CoursePriceDialogTest, OpenedForASubjectTheAddDialogFollowsEveryLoadAfter
     EXPECT_EQ(priceDialog(), nullptr);
     clock->advance(40);
     // Due by now: it shows once the event loop has run, with the clock standing still.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return priceDialog() != nullptr; }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return priceDialog() != nullptr; }, RealTimeLimit::of(5'000)));
     EXPECT_EQ(find<QComboBox>("subjectField")->currentText(), "Physics");
 
     type("sessionPriceField", "70");

@@ -22,6 +22,7 @@
 #include "platform/key_value_store.h"
 #include "shared/widgets/snack_bar.h"
 #include "support/await.h"
+#include "support/real_time_limit.h"
 #include "support/scope_settings.h"
 #include "support/screen_test.h"
 
@@ -328,7 +329,7 @@ TEST_F(SettingsScreenTest, TheLanguageListShowsBothLanguagesAndEitherIsChosenWit
         auto *box = find<QComboBox>("languageChoice");
         box->showPopup();
         QAbstractItemView *view = box->view();
-        ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, RealTimeLimit::of(2000)));
         for (int row = 0; row < box->count(); ++row) {
             const QRect shownRow = view->visualRect(view->model()->index(row, 0));
             EXPECT_TRUE(view->viewport()->rect().contains(shownRow))

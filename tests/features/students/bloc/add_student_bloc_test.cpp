@@ -8,6 +8,7 @@
 #include "features/subjects/data/subjects_local_source.h"
 #include "features/subjects/data/subjects_repository.h"
 #include "platform/key_value_store.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ protected:
 
     void reach(AddStudentStep step)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return bloc->state().step == step; }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bloc->state().step == step; }, RealTimeLimit::of(5000)))
             << qPrintable(toString(bloc->state().step));
     }
 
@@ -199,7 +200,7 @@ TEST_F(AddStudentBlocTest, AnAddTheBackendRefusesGoesBackToTheFormWithItsText)
     fake.failRoute("POST", "/rest/v1/students", 403,
         QJsonObject { { "code", "42501" }, { "message", "permission denied for table students" } });
     save(filled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.isEmpty(); }, RealTimeLimit::of(5000)));
     EXPECT_EQ(bloc->state().step, editing);
     EXPECT_EQ(steps, (QList<AddStudentStep> { editing, saving, editing }));
     EXPECT_TRUE(notices[0].isFailure);
@@ -249,10 +250,11 @@ TEST_F(AddStudentBlocTest, AnAddStillPlacesTheStudentWhenTheHolderHasGoneMeanwhi
     open();
     const std::shared_ptr<FakeGate> insert = fake.holdRoute("POST", "/rest/v1/students", 1);
     save(filled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return insert->waiting() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return insert->waiting() == 1; }, RealTimeLimit::of(5000)));
     bloc.reset();
     insert->release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.table("student_courses").count() == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !fake.table("student_courses").count() == 0; }, RealTimeLimit::of(5000)));
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
     EXPECT_EQ(enroller->calls.size(), 1);
     EXPECT_EQ(steps, (QList<AddStudentStep> { editing, saving }));
@@ -274,7 +276,7 @@ TEST_F(AddStudentBlocTest, AnEditSavesThenClosesAndARefusedOneStaysOpen)
 
     fake.failRoute("PATCH", "/rest/v1/students", 403, QJsonObject { { "message", "permission denied" } });
     save(filled("Ali"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.isEmpty(); }, RealTimeLimit::of(5000)));
     EXPECT_EQ(bloc->state().step, editing);
     EXPECT_TRUE(notices[0].isFailure);
 

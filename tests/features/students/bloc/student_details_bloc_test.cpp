@@ -7,6 +7,7 @@
 #include "features/payments/data/payment_repository.h"
 #include "features/students/data/students_repository.h"
 #include "features/subjects/data/subjects_repository.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ protected:
     void load()
     {
         bloc.add(LoadStudentDetails {});
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !bloc.state().isLoading; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !bloc.state().isLoading; }, RealTimeLimit::of(5000)));
     }
 
     StudentsRepository students { NetworkMonitor::instance(),
@@ -128,12 +129,12 @@ TEST_F(StudentDetailsBlocTest, ALoadOvertakenByANewerOneStoresNothing)
 {
     const std::shared_ptr<FakeGate> first = fake.holdRoute("GET", "/rest/v1/attendance", 1);
     bloc.add(LoadStudentDetails {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->waiting() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->waiting() == 1; }, RealTimeLimit::of(5000)));
     fake.table("invoice_payments")
         .insert(QJsonObject { { "invoice_id", "inv1" }, { "amount", 50 }, { "payment_method", "cash" },
             { "paid_at", "2026-01-11T09:00:00Z" } });
     bloc.add(LoadStudentDetails {});
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !bloc.state().isLoading; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !bloc.state().isLoading; }, RealTimeLimit::of(5000)));
     EXPECT_EQ(bloc.state().payments.size(), 2);
     QList<StudentDetailsState> later;
     QObject::connect(&bloc, &StateHolderBase::stateChanged, [&] { later.append(bloc.state()); });
@@ -151,7 +152,7 @@ TEST_F(StudentDetailsBlocTest, OffersTheCentresSubjectsAndSavesOnlyAChangedChoic
     record();
 
     bloc.add(ManageStudentSubjects {});
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !choices.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !choices.isEmpty(); }, RealTimeLimit::of(5000)));
     EXPECT_EQ(choices[0].first, (QStringList { "math", "phys" }));
     EXPECT_EQ(choices[0].second, (QStringList { "math" })) << "the enrolled subjects are ticked";
     EXPECT_TRUE(states.isEmpty()) << "offering the subjects changes nothing shown";
@@ -165,9 +166,10 @@ TEST_F(StudentDetailsBlocTest, OffersTheCentresSubjectsAndSavesOnlyAChangedChoic
         << "an unchanged choice sends nothing";
 
     bloc.add(SaveStudentSubjects { { "math", "phys" } });
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !notices.isEmpty(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return !bloc.state().isLoading && bloc.state().courses.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !notices.isEmpty(); }, RealTimeLimit::of(5000)));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !bloc.state().isLoading && bloc.state().courses.size() == 2; },
+            RealTimeLimit::of(5000)));
     EXPECT_EQ(notices, (QList<std::pair<QString, bool>> { { "تم تحديث المواد بنجاح", false } }));
     ASSERT_GE(states.size(), 4);
     EXPECT_TRUE(states[0].isSavingSubjects);
@@ -188,7 +190,7 @@ TEST_F(StudentDetailsBlocTest, ARefusedOrOfflineSaveAndAFailedReadOfTheSubjects)
     fake.failRoute(
         "GET", "/rest/v1/student_enrollments", 403, QJsonObject { { "message", "permission denied" } }, 1);
     bloc.add(SaveStudentSubjects { { "math", "phys" } });
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !notices.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !notices.isEmpty(); }, RealTimeLimit::of(5000)));
     EXPECT_TRUE(notices[0].second);
     EXPECT_TRUE(notices[0].first.startsWith("فشل تحديث المواد: ")) << qPrintable(notices[0].first);
     EXPECT_TRUE(notices[0].first.endsWith("ليست لديك صلاحية لهذا الإجراء.")) << qPrintable(notices[0].first);
@@ -202,9 +204,9 @@ TEST_F(StudentDetailsBlocTest, ARefusedOrOfflineSaveAndAFailedReadOfTheSubjects)
     setOnline(false);
     notices.clear();
     bloc.add(SaveStudentSubjects { { "math", "phys" } });
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !notices.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !notices.isEmpty(); }, RealTimeLimit::of(5000)));
     EXPECT_EQ(notices[0], (std::pair<QString, bool> { "تم تحديث المواد بنجاح", false }));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !bloc.state().isLoading; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !bloc.state().isLoading; }, RealTimeLimit::of(5000)));
     EXPECT_FALSE(sync->queue().operations().isEmpty()) << "queued for the sync engine";
 
     // No subjects to choose from, neither from the backend nor from the local copy: said, no choice.
@@ -213,7 +215,7 @@ TEST_F(StudentDetailsBlocTest, ARefusedOrOfflineSaveAndAFailedReadOfTheSubjects)
     fake.failRoute("GET", "/rest/v1/courses", 500, QJsonObject { { "message", "boom" } });
     database->execute(QStringLiteral("DROP TABLE subjects"));
     bloc.add(ManageStudentSubjects {});
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !notices.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !notices.isEmpty(); }, RealTimeLimit::of(5000)));
     EXPECT_TRUE(notices[0].second);
     EXPECT_TRUE(notices[0].first.startsWith("فشل تحديث المواد: ")) << qPrintable(notices[0].first);
     EXPECT_TRUE(choices.isEmpty());
@@ -225,10 +227,10 @@ TEST_F(StudentDetailsBlocTest, APressWhileTheSubjectsAreReadOffersThemOnce)
     record();
     const std::shared_ptr<FakeGate> held = fake.holdRoute("GET", "/rest/v1/courses", 1);
     bloc.add(ManageStudentSubjects {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held->waiting() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->waiting() == 1; }, RealTimeLimit::of(5000)));
     bloc.add(ManageStudentSubjects {});
     held->release();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !choices.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !choices.isEmpty(); }, RealTimeLimit::of(5000)));
     QTest::qWait(50);
     EXPECT_EQ(choices.size(), 1) << "one dialog, not two";
 }

@@ -6,6 +6,7 @@
 #include "../data/students_data_fixture.h"
 #include "core/supabase/supabase_client.h"
 #include "features/students/data/students_repository.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -51,8 +52,9 @@ protected:
     // Until every request sent has been answered (also one the backend held back).
     static void waitForAnswers()
     {
-        ASSERT_TRUE(QTest::qWaitFor(
-            [] { return !SupabaseClientManager::sharedClient()->hasRunningRequests(); }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return !SupabaseClientManager::sharedClient()->hasRunningRequests(); },
+                RealTimeLimit::of(5000)));
         QCoreApplication::processEvents();
     }
 
@@ -60,7 +62,7 @@ protected:
     {
         ASSERT_TRUE(QTest::qWaitFor(
             [this] { return bloc.state().status != StudentsStatus::loading && !bloc.state().isLoadingMore; },
-            5000));
+            RealTimeLimit::of(5000)));
     }
 
     static QStringList names(const QList<Student> &students)
@@ -189,13 +191,14 @@ TEST_F(StudentsBlocTest, AnAnswerOvertakenByANewerSearchIsDroppedWhenItComesLast
         = [this] { return fake.requestsTo("POST", "/rest/v1/rpc/get_students_roster").size(); };
     bloc.add(SearchStudents { "a" });
     clock->advance(StudentsBloc::defaultSearchPauseMs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rosterRequests() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rosterRequests() == 1; }, RealTimeLimit::of(5000)));
     ASSERT_EQ(bloc.state().status, StudentsStatus::loading) << "the answer for \"a\" is held back";
     // Typed while "a" is still on its way: from the first key on its answer is no longer wanted.
     bloc.add(SearchStudents { "al" });
     bloc.add(SearchStudents { "ali" });
     clock->advance(StudentsBloc::defaultSearchPauseMs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rosterCalls.size() == 1 && first->waiting() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return rosterCalls.size() == 1 && first->waiting() == 1; }, RealTimeLimit::of(5000)));
     waitUntilIdle();
     first->release(); // the answer for "a" arrives last
     waitForAnswers();
@@ -238,7 +241,7 @@ TEST_F(StudentsBlocTest, DropsANextPageReadForTheListASearchReplaced)
         [](const FakeRequest &request) { return request.json().toObject().value("p_page") == 2; });
     bloc.add(LoadMoreStudents {});
     ASSERT_TRUE(bloc.state().isLoadingMore);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return nextPage->waiting() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nextPage->waiting() == 1; }, RealTimeLimit::of(5000)));
     send(SearchStudents { QStringLiteral("طالب 3") });
     nextPage->release();
     ASSERT_TRUE(FakeBackendClient::waitForAnswers());
@@ -312,7 +315,7 @@ TEST_F(StudentsBlocTest, AQuickEditShowsOnceTheBackendTookItAndReportsARefusal)
     Student omar = bloc.state().students.first();
     omar.address = "Cairo";
     send(UpdateStudent { omar });
-    ASSERT_TRUE(QTest::qWaitFor([this] { return outcomes.size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return outcomes.size() == 1; }, RealTimeLimit::of(5000)));
     EXPECT_FALSE(outcomes[0].error);
     EXPECT_EQ(outcomes[0].kind, StudentChangeOutcome::Kind::updated);
     EXPECT_EQ(bloc.state().students.first().address, "Cairo") << "an address change is a new state";
@@ -323,7 +326,7 @@ TEST_F(StudentsBlocTest, AQuickEditShowsOnceTheBackendTookItAndReportsARefusal)
     Student broken = omar;
     broken.phone = "x";
     bloc.add(UpdateStudent { broken });
-    ASSERT_TRUE(QTest::qWaitFor([this] { return outcomes.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return outcomes.size() == 2; }, RealTimeLimit::of(5000)));
     ASSERT_TRUE(outcomes[1].error);
     EXPECT_TRUE(outcomes[1].error->endsWith("رفض الخادم بعض القيم المدخلة. راجعها وحاول مرة أخرى."))
         << qPrintable(*outcomes[1].error);
@@ -339,14 +342,14 @@ TEST_F(StudentsBlocTest, ADeletionRecountsOnlyOnceTheBackendTookIt)
     fake.failRoute(
         "DELETE", "/rest/v1/student_enrollments", 403, QJsonObject { { "message", "not allowed" } }, 1);
     bloc.add(DeleteStudent { "s1" });
-    ASSERT_TRUE(QTest::qWaitFor([this] { return outcomes.size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return outcomes.size() == 1; }, RealTimeLimit::of(5000)));
     ASSERT_TRUE(outcomes[0].error);
     EXPECT_EQ(outcomes[0].studentName, "Omar");
     EXPECT_EQ(bloc.state().students.size(), 2);
     EXPECT_EQ(dataChanges, 0);
 
     bloc.add(DeleteStudent { "s1" });
-    ASSERT_TRUE(QTest::qWaitFor([this] { return outcomes.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return outcomes.size() == 2; }, RealTimeLimit::of(5000)));
     EXPECT_FALSE(outcomes[1].error);
     EXPECT_EQ(names(bloc.state().students), QStringList { "Ali" });
     EXPECT_EQ(dataChanges, 1);
@@ -411,7 +414,7 @@ TEST_F(StudentsBlocTest, ReadsAStudentsInvitationCodesOrSaysThereAreNone)
         setOnline(c.online);
         read.clear();
         bloc.add(ShowInvitationCodes { c.id });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !read.isEmpty(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !read.isEmpty(); }, RealTimeLimit::of(5000)));
         EXPECT_EQ(read[0].studentId, c.id);
         EXPECT_EQ(read[0].codes, c.codes);
         EXPECT_EQ(read[0].message, c.message);

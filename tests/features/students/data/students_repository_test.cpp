@@ -7,6 +7,7 @@
 #include "core/offline/cached_json_list.h"
 #include "core/sync/sync_operation.h"
 #include "features/students/data/students_data_fixture.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -90,11 +91,12 @@ TEST_F(StudentsRepositoryTest, AWholeRosterReadThatRunsPastThirtySecondsGivesThe
         out = co_await repo.getStudents();
         finished = true;
     }(repository, done, students);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.requestsTo("POST", "/rest/v1/rpc").isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !fake.requestsTo("POST", "/rest/v1/rpc").isEmpty(); }, RealTimeLimit::of(5000)));
     clock->advance(29'999);
     EXPECT_FALSE(done);
     clock->advance(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, RealTimeLimit::of(5000)));
     EXPECT_EQ(students.size(), 3);
     EXPECT_EQ(console.linesStartingWith("❌ [StudentsRepo] Remote fetch failed or timed out: ").size(), 1);
 }
@@ -380,7 +382,7 @@ TEST_F(StudentsRepositoryTest, AWholeRosterIsConvertedWhileTheWindowKeepsHandlin
             out = co_await repo.getStudents();
             finished = true;
         }(repository, done, students);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, RealTimeLimit::of(20'000)));
         other.stop();
 
         EXPECT_GT(handledMeanwhile, 0) << "the UI thread was held until the answer";
@@ -446,7 +448,7 @@ TEST_F(StudentsRepositoryTest, AWholeRosterIsTheOneStoredWhenAskedAndItsTextIsPa
             finished = true;
         }(repository, done, students);
         local.saveStudents({ student("newer", "أحدث") });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, RealTimeLimit::of(20'000)));
         other.stop();
 
         EXPECT_GT(whileParsing, 0) << "the roster's text was parsed on the UI thread";

@@ -3,6 +3,7 @@
 #include "features/settings/data/settings_repository.h"
 #include "features/subjects/data/subjects_data_fixture.h"
 #include "features/subjects/data/subjects_repository.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ protected:
     // Waits until `count` states have been emitted.
     bool reachStates(qsizetype count)
     {
-        return QTest::qWaitFor([&] { return states.size() >= count; }, 5000);
+        return QTest::qWaitFor([&] { return states.size() >= count; }, RealTimeLimit::of(5000));
     }
 
     QList<SubjectsStatus> statuses() const
@@ -132,8 +133,8 @@ TEST_F(SubjectsBlocTest, ARefusedChangeIsToldOnceAndIsNotFollowedByAReload)
     EXPECT_EQ(idsOf(bloc.state().subjects), (QStringList { "math" }));
 
     bloc.add(AddSubject { subject("s2", "Physics") });
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return fake.requestsTo("POST", "/rest/v1/courses").size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return fake.requestsTo("POST", "/rest/v1/courses").size() == 2; }, RealTimeLimit::of(5000)));
     bloc.add(LoadSubjects {});
     ASSERT_TRUE(reachStates(5));
     EXPECT_EQ(statuses(), (QList<SubjectsStatus> { loading, success, failure, loading, success }))
@@ -145,9 +146,11 @@ TEST_F(SubjectsBlocTest, AChangeSentWhileALoadWaitsRunsAfterIt)
     setOnline(true);
     fake.stallRoute("GET", "/rest/v1/courses");
     bloc.add(LoadSubjects {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.requestsTo("GET", "/rest/v1/courses").isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !fake.requestsTo("GET", "/rest/v1/courses").isEmpty(); }, RealTimeLimit::of(5000)));
     bloc.add(AddSubject { subject("s1", "Math") });
-    EXPECT_FALSE(QTest::qWaitFor([&] { return !fake.requestsTo("POST", "/rest/v1/courses").isEmpty(); }, 200))
+    EXPECT_FALSE(QTest::qWaitFor(
+        [&] { return !fake.requestsTo("POST", "/rest/v1/courses").isEmpty(); }, RealTimeLimit::of(200)))
         << "the add went out before the load ended";
 
     fake.clearRouteRules();

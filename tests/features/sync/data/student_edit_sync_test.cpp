@@ -2,6 +2,7 @@
 #include "core/utils/wire_formats.h"
 #include "features/students/data/students_repository.h"
 #include "features/sync/data/sync_stages_fixture.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ TEST_F(StudentEditSync, AWriteElsewhereBetweenTheReadAndTheWriteIsWeighedAgain)
         },
         1);
     const std::shared_ptr<bool> ended = startRun();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1; }, RealTimeLimit::of(5000)));
     editElsewhere("s1", { { "phone", "01200000002" } }, 40);
     gate->release();
     for (int step = 0; step < 300 && !*ended; ++step) {

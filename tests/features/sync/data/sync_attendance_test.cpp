@@ -8,6 +8,7 @@
 #include "features/schedule/data/schedule_repository.h"
 #include "features/students/data/students_repository.h"
 #include "features/sync/data/sync_stages_fixture.h"
+#include "support/real_time_limit.h"
 
 // Attendance marked offline through the repository, then runs once the backend is reachable.
 namespace {
@@ -209,7 +210,8 @@ TEST_F(SyncAttendanceTest, AfterTheFirstSyncAGroupNeverOpenedIsMarkedOfflineAndI
     StudentsRepository students { NetworkMonitor::instance() };
     AttendanceBloc bloc { attendance, groups, schedule, students };
     bloc.add(SetAttendanceContext { QDateTime(QDate(2026, 1, 15), QTime(16, 0)) });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().step == AttendanceStep::marking; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return bloc.state().step == AttendanceStep::marking; }, RealTimeLimit::of(5000)));
     EXPECT_EQ(bloc.state().selectedSession->id, "thu-g1");
     QStringList listed;
     for (const Student &student : bloc.state().students)
@@ -219,7 +221,8 @@ TEST_F(SyncAttendanceTest, AfterTheFirstSyncAGroupNeverOpenedIsMarkedOfflineAndI
 
     bloc.add(UpdateStudentStatus { "s1", AttendanceStatus::present });
     bloc.add(SubmitAttendance {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().step == AttendanceStep::success; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return bloc.state().step == AttendanceStep::success; }, RealTimeLimit::of(5000)));
     EXPECT_EQ(sync->queue().operations().size(), 2);
 
     reconnectAndSync();
@@ -338,7 +341,8 @@ TEST_F(SyncAttendanceTest, APulledSessionMarkedAgainOfflineShowsItsMarksAndKeeps
     StudentsRepository students { NetworkMonitor::instance() };
     AttendanceBloc bloc { attendance, groups, schedule, students };
     bloc.add(SetAttendanceContext { QDateTime(QDate(2026, 1, 15), QTime(16, 0)) });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().step == AttendanceStep::marking; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return bloc.state().step == AttendanceStep::marking; }, RealTimeLimit::of(5000)));
     EXPECT_EQ(bloc.state().attendanceMap,
         (QMap<QString, AttendanceStatus> { { "s1", AttendanceStatus::present },
             { "s2", AttendanceStatus::present }, { "s3", AttendanceStatus::present } }))
@@ -346,7 +350,8 @@ TEST_F(SyncAttendanceTest, APulledSessionMarkedAgainOfflineShowsItsMarksAndKeeps
 
     bloc.add(UpdateStudentStatus { "s2", AttendanceStatus::absent });
     bloc.add(SubmitAttendance {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().step == AttendanceStep::success; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return bloc.state().step == AttendanceStep::success; }, RealTimeLimit::of(5000)));
     EXPECT_EQ(database->attendance().select().size(), 3);
 
     reconnectAndSync();
@@ -484,7 +489,7 @@ TEST_F(SyncAttendanceTest, AMarkMadeHereWhileTheBackendsCopyIsReadIsNotReplacedB
         },
         1);
     const std::shared_ptr<bool> ended = startRun();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return read->waiting() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read->waiting() == 1; }, RealTimeLimit::of(5000)));
     AttendanceCompanion markedAgain;
     markedAgain.status = QStringLiteral("excused");
     markedAgain.isSynced = false;

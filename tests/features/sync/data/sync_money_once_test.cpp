@@ -9,6 +9,7 @@
 #include "features/payments/data/payment_send_attempts.h"
 #include "features/sync/data/sync_stages_fixture.h"
 #include "support/ids_of.h"
+#include "support/real_time_limit.h"
 
 // Payments and expenses recorded offline reach the backend once, whatever happens to the requests
 // that send them and to their replies.
@@ -363,15 +364,16 @@ TEST_F(SyncMoneyOnceTest, ADeskFeeWhoseReplyIsLostIsBookedOnceWhileASyncRunGoesO
     const std::shared_ptr<FakeGate> runCheck = fake.holdRoute("PATCH", "/rest/v1/invoice_payments", 1);
 
     QCoro::Task<QString> recording = recordFeeAtTheDesk(desk);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return deskLookUp->waiting() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deskLookUp->waiting() == 1; }, RealTimeLimit::of(5000)));
     ASSERT_EQ(fake.table("invoice_payments").count(), 1) << "the lost send did its work";
 
     const std::shared_ptr<bool> runEnded = startRun();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return runCheck->waiting() == 1 || *runEnded; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return runCheck->waiting() == 1 || *runEnded; }, RealTimeLimit::of(5000)));
     deskLookUp->release();
     const QString bookedOn = await(std::move(recording));
     runCheck->release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *runEnded; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *runEnded; }, RealTimeLimit::of(5000)));
     runSync();
 
     EXPECT_EQ(fake.table("invoice_payments").count(), 1) << "one fee, one payment";

@@ -11,6 +11,7 @@
 #include "features/subjects/data/subjects_repository.h"
 #include "features/sync/data/sync_stages_fixture.h"
 #include "platform/key_value_store.h"
+#include "support/real_time_limit.h"
 
 // A change reaches the backend exactly once however the program ends while its send waits for an
 // answer: killed, crashed or cut off by a power cut, with the backend having done the work or not.
@@ -297,13 +298,13 @@ TEST_P(SyncProgramEndCaseTest, TheNextStartSendsTheChangeOnceWhateverTheBackendH
     ASSERT_FALSE(HasFatalFailure());
     const std::shared_ptr<FakeGate> gate = fake.holdRoute(c.write.method, c.write.path, 1);
     const std::shared_ptr<bool> ended = start(c.write.write());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1 || *ended; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1 || *ended; }, RealTimeLimit::of(10'000)));
     ASSERT_EQ(gate->waiting(), 1) << "the write's request waits for its answer";
 
     const Disk disk = diskAsItIsNow();
     endTheRunningProgram();
     gate->endUnanswered(c.carriedOut);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *ended; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *ended; }, RealTimeLimit::of(10'000)));
 
     startAgainFrom(disk);
     EXPECT_FALSE(sync->queue().operations().isEmpty())
@@ -328,7 +329,7 @@ TEST_F(SyncProgramEndTest, ARunWhileTheSendWaitsLeavesTheChangeToIt)
 {
     const std::shared_ptr<FakeGate> gate = fake.holdRoute("POST", "/rest/v1/rpc/add_payment_to_invoice", 1);
     const std::shared_ptr<bool> ended = start(takeFee());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1 || *ended; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1 || *ended; }, RealTimeLimit::of(10'000)));
     ASSERT_EQ(gate->waiting(), 1);
     EXPECT_EQ(sync->pendingChangesCount(), 0) << "a change being sent is not shown as waiting";
 
@@ -337,7 +338,7 @@ TEST_F(SyncProgramEndTest, ARunWhileTheSendWaitsLeavesTheChangeToIt)
         << "the run sent nothing of its own";
 
     gate->release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *ended; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *ended; }, RealTimeLimit::of(10'000)));
     EXPECT_EQ(fake.table("invoice_payments").count(), 1);
     EXPECT_TRUE(sync->queue().operations().isEmpty());
     EXPECT_TRUE(database->payments().selectOne(Payments::id.equals("pay-end")).isSynced);

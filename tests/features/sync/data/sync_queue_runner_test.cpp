@@ -1,6 +1,7 @@
 #include "core/sync/sync_queue_runner.h"
 
 #include "features/sync/data/sync_stages_fixture.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_F(SyncQueueRunnerTest, RetriesARefusedOperationAfterTwoAndFourSecondsThenGo
     ASSERT_TRUE(waitForLine("🔁 Scheduling retry for operation " + refused.id + " (attempt 2)"));
     clock->advance(4'000);
     ASSERT_TRUE(waitForLine("❌ Max retries exceeded for operation " + refused.id));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *ended; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *ended; }, RealTimeLimit::of(5000)));
 
     const std::optional<SyncOperation> failed = queuedOperation(refused.id);
     ASSERT_TRUE(failed);
@@ -145,7 +146,7 @@ TEST_F(SyncQueueRunnerTest, StopsThePassAndFailsTheRunWhenTheBackendCannotBeReac
     clock->advance(2'000);
     ASSERT_TRUE(waitForLine("🔁 Scheduling retry for operation " + first.id + " (attempt 2)"));
     clock->advance(4'000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *ended; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *ended; }, RealTimeLimit::of(5000)));
 
     EXPECT_EQ(sync->status(), SyncStatus::Failed);
     EXPECT_TRUE(console.linesStartingWith("📤 Pushing create operation for rooms.r2").isEmpty());

@@ -17,6 +17,7 @@
 #include "platform/async.h"
 #include "support/fake_attendance.h"
 #include "support/fake_invoices.h"
+#include "support/real_time_limit.h"
 
 // The groups' data fixture (the real client against the fake backend, signed in as the owner of
 // centre "c1", a real database file, the test clock) with the engine's tables and three stages given as
@@ -73,7 +74,8 @@ public:
 
     bool waitForLine(const QString &prefix)
     {
-        return QTest::qWaitFor([&] { return !console.linesStartingWith(prefix).isEmpty(); }, 5000);
+        return QTest::qWaitFor(
+            [&] { return !console.linesStartingWith(prefix).isEmpty(); }, RealTimeLimit::of(5000));
     }
 
     // Requests that reached a table or procedure of the backend, the centre check left out.

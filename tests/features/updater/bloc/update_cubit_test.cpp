@@ -16,6 +16,7 @@
 #include "platform/app_paths.h"
 #include "platform/async.h"
 #include "support/fake_http_server.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -84,11 +85,11 @@ TEST_F(UpdateCubitTest, ANewerReleaseIsOfferedOnceWhileTheCheckRuns)
     const std::shared_ptr<FakeGate> gate = fake.holdRoute("GET", "/rest/v1/app_versions");
 
     Async::start(cubit.checkForUpdates());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1; }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->waiting() == 1; }, RealTimeLimit::of(5'000)));
     EXPECT_TRUE(reached<UpdateChecking>());
     await(cubit.checkForUpdates());
     gate->release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reached<UpdateAvailable>(); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reached<UpdateAvailable>(); }, RealTimeLimit::of(5'000)));
 
     EXPECT_EQ(releaseRequests(), 1);
     EXPECT_EQ(std::get<UpdateAvailable>(cubit.state()).info.version, "1.0.13+2");
@@ -134,12 +135,12 @@ TEST_F(UpdateCubitTest, ADownloadWithoutASizeReportsMinusOneUntilItIsReady)
     HandWrittenServer server;
     const QByteArray body = "installer-bytes";
     cubit.downloadUpdate(release("1.0.13+2", server.url("/files/Setup.EXE"), sha256Of(body)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasRequest(); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasRequest(); }, RealTimeLimit::of(5'000)));
     server.write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\ninstaller-");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return states.size() >= 2; }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return states.size() >= 2; }, RealTimeLimit::of(5'000)));
     server.write("bytes");
     server.close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reached<UpdateReadyToInstall>(); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reached<UpdateReadyToInstall>(); }, RealTimeLimit::of(5'000)));
 
     ASSERT_GE(states.size(), 3);
     EXPECT_EQ(std::get<UpdateDownloading>(states.first()).progress, 0.0);
@@ -195,7 +196,7 @@ TEST_F(UpdateCubitTest, AFailedDownloadCanBeRetriedAtOnce)
     const AppVersionInfo info = release("1.0.13+2", QStringLiteral("http://127.0.0.1:%1/app.zip").arg(port));
 
     cubit.downloadUpdate(info);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reached<UpdateFailure>(); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reached<UpdateFailure>(); }, RealTimeLimit::of(5'000)));
     EXPECT_EQ(std::get<UpdateFailure>(cubit.state()).message,
         "فشل تحميل الملف: Failed to download update. Server returned code 404");
     states.clear();
@@ -203,22 +204,22 @@ TEST_F(UpdateCubitTest, AFailedDownloadCanBeRetriedAtOnce)
 
     ASSERT_FALSE(states.isEmpty());
     EXPECT_EQ(states.first(), UpdateState(UpdateDownloading { info, 0 }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reached<UpdateFailure>(); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reached<UpdateFailure>(); }, RealTimeLimit::of(5'000)));
 }
 
 TEST_F(UpdateCubitTest, ClosingCancelsTheRunningDownload)
 {
     HandWrittenServer server;
     cubit.downloadUpdate(release("1.0.13+2", server.url("/app.zip")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasRequest(); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasRequest(); }, RealTimeLimit::of(5'000)));
     server.write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + QByteArray(100, 'x'));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return states.size() >= 2; }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return states.size() >= 2; }, RealTimeLimit::of(5'000)));
     EXPECT_EQ(std::get<UpdateDownloading>(cubit.state()).progress, 0.1);
 
     cubit.close();
     server.write(QByteArray(900, 'x'));
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.clientClosed(); }, 5'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.clientClosed(); }, RealTimeLimit::of(5'000)));
     EXPECT_TRUE(reached<UpdateDownloading>());
     EXPECT_FALSE(QFile::exists(AppPaths::temporary() + "/updates/update_1.0.13+2.zip"));
 }
@@ -321,9 +322,9 @@ TEST_F(UpdateCubitTest, ACheckWhileADownloadWaitsToBeInstalledOffersTheReleaseAg
     HandWrittenServer server;
     const AppVersionInfo info = release("1.0.13+2", server.url("/app.zip"));
     cubit.downloadUpdate(info);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasRequest(); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasRequest(); }, RealTimeLimit::of(5'000)));
     server.write("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nzip!");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reached<UpdateReadyToInstall>(); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reached<UpdateReadyToInstall>(); }, RealTimeLimit::of(5'000)));
     fake.table("app_versions").setRows({ releaseRow("1.0.13+2") });
 
     await(cubit.checkForUpdates());

@@ -10,6 +10,7 @@
 #include "features/updater/data/hand_written_server.h"
 #include "features/updater/data/updater_data_fixture.h"
 #include "support/fake_http_server.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST_F(FileDownloadTest, WritesTheBodyToTheFileAndReportsItsShareUpToOne)
     DownloadRecord record(download);
 
     download.listen();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return record.ended(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return record.ended(); }, RealTimeLimit::of(10'000)));
 
     EXPECT_TRUE(record.finished) << record.error.toStdString();
     ASSERT_FALSE(record.shares.isEmpty());
@@ -87,14 +88,14 @@ TEST_F(FileDownloadTest, ReportsMinusOneForEveryChunkWhenNoLengthIsAnnounced)
     FileDownload download(QUrl(server.url()), target);
     DownloadRecord record(download);
     download.listen();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasRequest(); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasRequest(); }, RealTimeLimit::of(5'000)));
 
     server.write("HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nConnection: close\r\n\r\nfirst-");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !record.shares.isEmpty(); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !record.shares.isEmpty(); }, RealTimeLimit::of(5'000)));
     server.write("second");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return record.shares.size() >= 2; }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return record.shares.size() >= 2; }, RealTimeLimit::of(5'000)));
     server.close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return record.ended(); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return record.ended(); }, RealTimeLimit::of(5'000)));
 
     EXPECT_TRUE(record.finished) << record.error.toStdString();
     for (const double share : record.shares)
@@ -112,7 +113,7 @@ TEST_F(FileDownloadTest, AStatusOtherThan200FailsWithTheServersCode)
     DownloadRecord record(download);
 
     download.listen();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return record.ended(); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return record.ended(); }, RealTimeLimit::of(5'000)));
 
     EXPECT_TRUE(record.failed);
     EXPECT_EQ(record.error, "Failed to download update. Server returned code 404");
@@ -126,7 +127,7 @@ TEST_F(FileDownloadTest, AServerThatNeverSendsItsHeadersTimesOutAfterThirtySecon
     FileDownload download(QUrl(server.url()), target);
     DownloadRecord record(download);
     download.listen();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasRequest(); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasRequest(); }, RealTimeLimit::of(5'000)));
     QTest::qWait(200); // the news that the request went out reaches the download
 
     clock->advance(FileDownload::headersLimitMs - 1);
@@ -143,9 +144,9 @@ TEST_F(FileDownloadTest, ACancelEndsTheStreamAndKeepsNoPartialFile)
     FileDownload download(QUrl(server.url()), target);
     DownloadRecord record(download);
     download.listen();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasRequest(); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasRequest(); }, RealTimeLimit::of(5'000)));
     server.write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + QByteArray(100, 'x'));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !record.shares.isEmpty(); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !record.shares.isEmpty(); }, RealTimeLimit::of(5'000)));
     EXPECT_DOUBLE_EQ(record.shares.last(), 0.1);
     ASSERT_TRUE(QFile::exists(target));
 

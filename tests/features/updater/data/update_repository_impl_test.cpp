@@ -7,6 +7,7 @@
 #include "features/updater/data/models/app_version_model.h"
 #include "features/updater/data/updater_data_fixture.h"
 #include "features/updater/data/zip_writer.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ TEST_F(UpdateRepositoryTest, TheNewestReleaseOfThisPlatformIsAskedForWithinThirt
 
     fake.stallRoute("GET", "/rest/v1/app_versions");
     QCoro::Task<Result<std::optional<AppVersionInfo>>> stalled = repository.checkForUpdate();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return fake.requestsTo("GET", "/rest/v1/app_versions").size() == 3; }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.requestsTo("GET", "/rest/v1/app_versions").size() == 3; },
+        RealTimeLimit::of(5'000)));
     clock->advance(UpdateRemoteDataSourceImpl::timeLimitMs);
     const Result<std::optional<AppVersionInfo>> late = await(std::move(stalled));
     ASSERT_TRUE(late.isFailure());

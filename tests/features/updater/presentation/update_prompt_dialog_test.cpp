@@ -22,6 +22,7 @@
 #include "support/await.h"
 #include "support/fake_http_server.h"
 #include "support/qt_printers.h"
+#include "support/real_time_limit.h"
 #include "support/screen_test.h"
 
 namespace {
@@ -86,14 +87,14 @@ protected:
     // of the body.
     void startUnsizedDownload(HandWrittenServer &server)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasRequest(); }, 5'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasRequest(); }, RealTimeLimit::of(5'000)));
         server.write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nfirst-part");
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 const auto *downloading = std::get_if<UpdateDownloading>(&cubit.state());
                 return downloading && downloading->progress < 0;
             },
-            5'000));
+            RealTimeLimit::of(5'000)));
         settle();
     }
 
@@ -316,7 +317,7 @@ TEST_F(UpdatePromptDialogTest, AFinishedDownloadOffersTheInstallationWhichFailsP
 {
     HandWrittenServer server;
     cubit.downloadUpdate(releaseOf(server.url("/Setup.exe")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasRequest(); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasRequest(); }, RealTimeLimit::of(5'000)));
     server.write("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nexe!");
     ASSERT_TRUE(drive([&] { return std::holds_alternative<UpdateReadyToInstall>(cubit.state()); }));
     settle();

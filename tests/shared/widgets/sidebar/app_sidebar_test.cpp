@@ -23,6 +23,7 @@
 #include "platform/clock.h"
 #include "shared/widgets/sidebar/sidebar_item.h"
 #include "shared/widgets/sidebar/sidebar_menu.h"
+#include "support/real_time_limit.h"
 
 namespace {
 
@@ -354,7 +355,7 @@ TEST(AppSidebar, TheKeyboardStaysOnTheToggleAsTheSidebarCollapsesAndExpands)
                 auto *undo = sidebar->findChild<QToolButton *>(QString::fromLatin1(to));
                 return undo && undo->hasFocus();
             },
-            2000))
+            RealTimeLimit::of(2000)))
             << "the keyboard is on " << QApplication::focusWidget();
         EXPECT_FALSE(next->hasFocus());
     }
