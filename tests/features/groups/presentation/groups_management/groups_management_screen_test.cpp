@@ -369,10 +369,12 @@ TEST_F(GroupsScreenFlow, DialogsReloadOnlyAfterASaveAndTheDetailsPageAlways)
     fake.table("groups").update("id", "g1", QJsonObject { { "group_name", "Algebra II" } });
     clock->advance(6 * 60 * 1000);
     click("backButton");
-    // The list is read again once the page has handed back, a turn or more after it closed.
-    ASSERT_TRUE(drive(
-        [&] { return screen() && !screen()->isLoading() && cardNames() != QStringList { "Algebra" }; }));
-    EXPECT_EQ(cardNames(), QStringList { "Algebra II" });
+    // The list is read again once the page has handed back, a turn or more after it closed; the
+    // list page may show no card for a moment before that.
+    EXPECT_TRUE(drive([&] {
+        return screen() && !screen()->isLoading() && cardNames() == QStringList { "Algebra II" };
+    })) << "the list shows "
+        << cardNames().join(u", ").toStdString();
 }
 
 TEST_F(GroupsScreenFlow, QrButtonsOpenTheCentreCodeAndTheGroupsLiveSession)
