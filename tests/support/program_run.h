@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "support/real_time_limit.h"
+
 class FakeBackend;
 
 // The program run in a child process (tests/app/exit_probe_main.cpp) against a fake backend, in a
@@ -15,7 +17,7 @@ class ProgramRun final
 {
 public:
     // Long enough for a command on a loaded machine; a program that never answers fails.
-    static constexpr int commandTimeLimitMs = 30'000;
+    static constexpr int commandTimeLimitMs = RealTimeLimit::of(30'000);
 
     // Starts `probe` against `fake` in `root`, with `storedSession` in its secure store (none:
     // nobody signed in before) and `environment` added to its own; a library in its LD_PRELOAD
