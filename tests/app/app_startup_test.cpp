@@ -209,7 +209,7 @@ TEST(AppStartup, ShowsTheWindowAtOnceWhileTheConnectivityLookUpNeverAnswers)
     AppStartup startup;
     bool finished = false;
     QObject::connect(&startup, &AppStartup::postFrameStepsFinished, [&finished] { finished = true; });
-    await(startup.run(), 2'000);
+    await(startup.run(), RealTimeLimit::of(2'000));
 
     ASSERT_NE(startup.app(), nullptr);
     EXPECT_TRUE(startup.window()->isVisible());

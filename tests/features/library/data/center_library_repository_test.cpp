@@ -97,7 +97,7 @@ TEST_F(LibraryDataTest, TheUiThreadKeepsTurningWhileALargePdfIsParsed)
     extraction.start();
     sinceTick.start();
     timer.start();
-    const std::optional<QString> text = await(repository.extractTextFromPdf(path), 60'000);
+    const std::optional<QString> text = await(repository.extractTextFromPdf(path), RealTimeLimit::of(60'000));
     const qint64 elapsed = extraction.elapsed();
     timer.stop();
     ASSERT_TRUE(text.has_value());

@@ -182,7 +182,7 @@ TEST_F(LibraryBrokenBookTest,
         CenterLibraryProvider provider;
         {
             ReaderFault fault(c.fault);
-            EXPECT_FALSE(await(provider.uploadBook("Notes", "كيمياء", std::nullopt, c.path), 60'000));
+            EXPECT_FALSE(await(provider.uploadBook("Notes", "كيمياء", std::nullopt, c.path), RealTimeLimit::of(60'000)));
         }
         EXPECT_EQ(provider.uploadStatus(), refusedStatus);
         EXPECT_FALSE(provider.isUploading());
@@ -196,7 +196,7 @@ TEST_F(LibraryBrokenBookTest,
     CenterLibraryProvider provider;
     EXPECT_TRUE(
         await(provider.uploadBook("Notes", "كيمياء", std::nullopt, writeTextPdf(pdfPath("upload-good.pdf"))),
-            60'000));
+            RealTimeLimit::of(60'000)));
     EXPECT_EQ(provider.uploadStatus(), "تم الرفع والمعالجة بنجاح!");
     ASSERT_EQ(processBook->calls.size(), 1);
     EXPECT_TRUE(processBook->calls[0]

@@ -456,7 +456,7 @@ TEST_F(PaymentRepositoryTest, TwoThousandPayersKeepTheirNamesAndAFailedNameReadK
         return payments.size() == 2'000;
     };
 
-    EXPECT_TRUE(everyNameKept(await(repository.getPayments(), 60'000)));
+    EXPECT_TRUE(everyNameKept(await(repository.getPayments(), RealTimeLimit::of(60'000))));
 
     clock->advance(300'000);
     const QString oneOfThem
@@ -466,7 +466,7 @@ TEST_F(PaymentRepositoryTest, TwoThousandPayersKeepTheirNamesAndAFailedNameReadK
             return request.path == "/rest/v1/students" && request.param("id").contains(oneOfThem);
         },
         500);
-    EXPECT_TRUE(everyNameKept(await(repository.getPayments(), 60'000)));
+    EXPECT_TRUE(everyNameKept(await(repository.getPayments(), RealTimeLimit::of(60'000))));
     EXPECT_EQ(console.linesStartingWith("❌ [PaymentRepo] Remote fetch failed: ").size(), 1);
 }
 

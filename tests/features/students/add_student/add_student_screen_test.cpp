@@ -544,6 +544,6 @@ TEST(StudentSaveDialogWait, EndsWhenTheDialogGoesWithThePageUnderIt)
         ASSERT_NE(page->findChild<QDialog *>(QString::fromLatin1(c.dialog)), nullptr)
             << "the dialog did not open";
         page.reset();
-        EXPECT_NO_THROW(await(std::move(wait), 5'000));
+        EXPECT_NO_THROW(await(std::move(wait), RealTimeLimit::of(5'000)));
     }
 }
