@@ -102,7 +102,8 @@ std::optional<QDateTime> instant(const QString &text)
 {
     static const QRegularExpression shape(QRegularExpression::anchoredPattern(QStringLiteral(
         "\\d{4}-\\d{2}-\\d{2}[T ]\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?(Z|[+-]\\d{2}(:?\\d{2})?)?")));
-    if (!shape.match(text).hasMatch())
+    // Most texts a sort compares are no instants: the cheap look first.
+    if (text.size() < 16 || text[4] != u'-' || !shape.match(text).hasMatch())
         return std::nullopt;
     QString iso = text;
     iso[10] = 'T';
@@ -113,8 +114,8 @@ std::optional<QDateTime> instant(const QString &text)
     QDateTime parsed = QDateTime::fromString(iso, Qt::ISODateWithMs);
     if (!parsed.isValid())
         return std::nullopt;
-    if (!iso.endsWith('Z')
-        && !QRegularExpression(QStringLiteral("[+-]\\d{2}:?\\d{2}$")).match(iso).hasMatch())
+    static const QRegularExpression zone(QStringLiteral("[+-]\\d{2}:?\\d{2}$"));
+    if (!iso.endsWith('Z') && !zone.match(iso).hasMatch())
         parsed.setTimeZone(QTimeZone::utc());
     return parsed;
 }

@@ -13,7 +13,8 @@ FakeRelations::FakeRelations(std::function<FakeTable *(const QString &)> tables)
 }
 
 std::optional<QJsonObject> FakeRelations::project(const QString &table, const QJsonObject &row,
-    const QList<SelectItem> &items, const QString &path, const QHash<QString, FakeQuery::Scope> &scopes) const
+    const QList<SelectItem> &items, const QString &path, const QHash<QString, FakeQuery::Scope> &scopes,
+    Lookup &lookup) const
 {
     QJsonObject out;
     for (const SelectItem &item : items) {
@@ -38,12 +39,8 @@ std::optional<QJsonObject> FakeRelations::project(const QString &table, const QJ
             const Relation relation = resolve(table, item);
             const QString childPath = path.isEmpty() ? item.key : path + '.' + item.key;
             const FakeQuery::Scope scope = scopes.value(childPath);
-            const QJsonValue local = row.value(relation.localColumn);
-            QList<QJsonObject> related;
-            for (const QJsonObject &candidate : rowsOf(relation.target)) {
-                if (FakeQuery::sameKey(candidate.value(relation.targetColumn), local))
-                    related.append(candidate);
-            }
+            const QList<QJsonObject> related = rowsWithKey(
+                relation.target, relation.targetColumn, row.value(relation.localColumn), lookup);
             const bool countOnly
                 = item.children.size() == 1 && item.children.first().kind == SelectItem::Kind::Count;
             QList<SelectItem> children = item.children;
@@ -52,7 +49,7 @@ std::optional<QJsonObject> FakeRelations::project(const QString &table, const QJ
             if (relation.toOne) {
                 std::optional<QJsonObject> match;
                 if (!related.isEmpty() && FakeQuery::passes(scope, related.first()))
-                    match = project(relation.target, related.first(), children, childPath, scopes);
+                    match = project(relation.target, related.first(), children, childPath, scopes, lookup);
                 if (!match) {
                     if (item.inner)
                         return std::nullopt;
@@ -74,7 +71,7 @@ std::optional<QJsonObject> FakeRelations::project(const QString &table, const QJ
                 break;
             }
             for (const QJsonObject &candidate : FakeQuery::applyScope(related, scope)) {
-                if (auto child = project(relation.target, candidate, children, childPath, scopes))
+                if (auto child = project(relation.target, candidate, children, childPath, scopes, lookup))
                     shaped.append(*child);
             }
             if (item.inner && shaped.isEmpty())
@@ -120,6 +117,26 @@ QList<QJsonObject> FakeRelations::rowsOf(const QString &table) const
 {
     const FakeTable *found = m_tables(table);
     return found ? found->rowList() : QList<QJsonObject>();
+}
+
+QList<QJsonObject> FakeRelations::rowsWithKey(
+    const QString &table, const QString &column, const QJsonValue &key, Lookup &lookup) const
+{
+    // A null key joins nothing, as in the database.
+    if (key.isNull() || key.isUndefined())
+        return {};
+    const QString indexName = table + u'\n' + column;
+    auto index = lookup.find(indexName);
+    if (index == lookup.end()) {
+        QHash<QString, QList<QJsonObject>> byKey;
+        for (const QJsonObject &row : rowsOf(table)) {
+            const QJsonValue value = row.value(column);
+            if (!value.isNull() && !value.isUndefined())
+                byKey[FakeQuery::textOf(value)].append(row);
+        }
+        index = lookup.insert(indexName, byKey);
+    }
+    return index->value(FakeQuery::textOf(key));
 }
 
 void FakeRelations::checkSelectColumns(const QString &table, const QList<SelectItem> &items) const

@@ -226,8 +226,9 @@ FakeReply FakeRest::read(const FakeRequest &request, FakeTable &table)
         return FakeQuery::compareRows(a, b, root.order) < 0;
     });
     QList<QJsonObject> shaped;
+    FakeRelations::Lookup lookup;
     for (const QJsonObject &row : std::as_const(rows)) {
-        if (auto out = m_relations.project(table.name(), row, plan.select, QString(), plan.scopes))
+        if (auto out = m_relations.project(table.name(), row, plan.select, QString(), plan.scopes, lookup))
             shaped.append(*out);
     }
 
@@ -456,8 +457,10 @@ FakeReply FakeRest::writeAnswer(
     FakeReply reply;
     if (representation) {
         QJsonArray shaped;
+        FakeRelations::Lookup lookup;
         for (const QJsonObject &row : affected) {
-            if (auto out = m_relations.project(table.name(), row, plan.select, QString(), plan.scopes))
+            if (auto out
+                = m_relations.project(table.name(), row, plan.select, QString(), plan.scopes, lookup))
                 shaped.append(*out);
         }
         reply = plan.wantsObject ? singleOrError(shaped) : FakeReply(shaped);
@@ -528,8 +531,9 @@ FakeReply FakeRest::callProcedure(const FakeRequest &request, const QString &nam
         rows << value.toObject();
     rows = FakeQuery::applyScope(rows, root);
     QJsonArray shaped;
+    FakeRelations::Lookup lookup;
     for (const QJsonObject &row : std::as_const(rows)) {
-        if (auto out = m_relations.project(QString(), row, plan.select, QString(), plan.scopes))
+        if (auto out = m_relations.project(QString(), row, plan.select, QString(), plan.scopes, lookup))
             shaped.append(*out);
     }
     FakeReply answer = plan.wantsObject ? singleOrError(shaped) : FakeReply(shaped);

@@ -182,7 +182,8 @@ TEST_F(LibraryBrokenBookTest,
         CenterLibraryProvider provider;
         {
             ReaderFault fault(c.fault);
-            EXPECT_FALSE(await(provider.uploadBook("Notes", "كيمياء", std::nullopt, c.path), RealTimeLimit::of(60'000)));
+            EXPECT_FALSE(await(
+                provider.uploadBook("Notes", "كيمياء", std::nullopt, c.path), RealTimeLimit::of(60'000)));
         }
         EXPECT_EQ(provider.uploadStatus(), refusedStatus);
         EXPECT_FALSE(provider.isUploading());
