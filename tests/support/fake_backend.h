@@ -145,11 +145,15 @@ public:
     QJsonArray rows() const;
     const QList<QJsonObject> &rowList() const { return m_rows; }
     int count() const { return int(m_rows.size()); }
+    // Changes whenever a row is added, changed or removed: what a helper gathered from the rows
+    // holds while it is the same.
+    quint64 revision() const { return m_revision; }
     // Replaces every row as given: no defaults, no key checks, no realtime events.
     void setRows(const QJsonArray &rows);
     void clear()
     {
         m_rows.clear();
+        ++m_revision;
         forgetKeyIndex();
     }
 
@@ -216,6 +220,7 @@ public:
 private:
     QString m_name;
     QList<QJsonObject> m_rows;
+    quint64 m_revision = 0;
     QStringList m_primaryKey { "id" };
     QList<UniqueKey> m_uniqueKeys;
     QHash<QString, std::function<QJsonValue()>> m_defaults;

@@ -63,20 +63,44 @@ FakeReply FakeInvoices::bookPayment(FakeBackend &fake, const QJsonObject &params
     return FakeReply::empty();
 }
 
+QString FakeInvoices::invoiceKey(const QString &studentId, const QString &centerId, int month, int year)
+{
+    return studentId + u'\n' + centerId + u'\n' + QString::number(month) + u'\n' + QString::number(year);
+}
+
 QString FakeInvoices::invoiceFor(const QString &studentId, int month, int year, const QString &centerId)
 {
     const QString centre = centerId.isEmpty() ? m_defaultCenterId : centerId;
-    for (const QJsonObject &invoice : m_fake.table("student_invoices").rowList()) {
-        if (invoice.value("student_id") == studentId && invoice.value("center_id") == centre
-            && invoice.value("month").toInt() == month && invoice.value("year").toInt() == year)
-            return invoice.value("id").toString();
+    FakeTable &invoices = m_fake.table("student_invoices");
+    if (invoices.revision() != m_indexedRevision) {
+        // The first row of a student's month wins, as a read of the table finds it first.
+        m_invoiceIds.clear();
+        for (const QJsonObject &invoice : invoices.rowList()) {
+            const QJsonValue student = invoice.value("student_id");
+            const QJsonValue itsCentre = invoice.value("center_id");
+            if (!student.isString() || !itsCentre.isString())
+                continue;
+            const QString key = invoiceKey(student.toString(), itsCentre.toString(),
+                invoice.value("month").toInt(), invoice.value("year").toInt());
+            if (!m_invoiceIds.contains(key))
+                m_invoiceIds.insert(key, invoice.value("id").toString());
+        }
+        m_indexedRevision = invoices.revision();
     }
+    const QString key = invoiceKey(studentId, centre, month, year);
+    if (const auto known = m_invoiceIds.constFind(key); known != m_invoiceIds.cend())
+        return *known;
     QString id = QStringLiteral("inv-%1-%2-%3").arg(studentId).arg(year).arg(month);
     if (centre != m_defaultCenterId)
         id += u'-' + centre;
-    m_fake.table("student_invoices")
-        .insert(QJsonObject { { "id", id }, { "student_id", studentId }, { "center_id", centre },
-            { "month", month }, { "year", year }, { "total_amount", total }, { "status", "pending" },
-            { "discount_amount", 0 } });
+    const quint64 indexed = invoices.revision();
+    invoices.insert(
+        QJsonObject { { "id", id }, { "student_id", studentId }, { "center_id", centre }, { "month", month },
+            { "year", year }, { "total_amount", total }, { "status", "pending" }, { "discount_amount", 0 } });
+    // When only this row came since, the index holds with it.
+    if (invoices.revision() == indexed + 1) {
+        m_invoiceIds.insert(key, id);
+        m_indexedRevision = invoices.revision();
+    }
     return id;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -49,6 +50,12 @@ public:
     QStringList recalculated;
 
 private:
+    static QString invoiceKey(const QString &studentId, const QString &centerId, int month, int year);
+
     FakeBackend &m_fake;
     QString m_defaultCenterId;
+    // The invoices' ids by student, centre, month and year, as of the table's revision: a test that
+    // books thousands of payments finds each invoice without reading the whole table again.
+    QHash<QString, QString> m_invoiceIds;
+    quint64 m_indexedRevision = ~quint64(0);
 };

@@ -39,6 +39,7 @@ void FakeTable::setRows(const QJsonArray &rows)
     m_rows.clear();
     for (const QJsonValue &row : rows)
         m_rows.append(row.toObject());
+    ++m_revision;
     forgetKeyIndex();
 }
 
@@ -48,6 +49,7 @@ QJsonObject FakeTable::insert(QJsonObject row)
     applyDefaults(row);
     keyIndex();
     m_rows.append(row);
+    ++m_revision;
     if (const auto conflict = findConflict(m_rows, { int(m_rows.size() - 1) })) {
         m_rows.removeLast();
         throw std::logic_error("duplicate key in table " + m_name.toStdString() + ": "
@@ -67,6 +69,7 @@ void FakeTable::insert(const QJsonArray &rows)
 int FakeTable::update(const QString &column, const QJsonValue &value, const QJsonObject &changes)
 {
     int touched = 0;
+    ++m_revision;
     forgetKeyIndex();
     for (QJsonObject &row : m_rows) {
         if (!FakeQuery::sameKey(row.value(column), value))
@@ -87,6 +90,7 @@ int FakeTable::remove(const QString &column, const QJsonValue &value)
     for (const QJsonObject &row : std::as_const(m_rows))
         (FakeQuery::sameKey(row.value(column), value) ? removed : kept).append(row);
     m_rows = std::move(kept);
+    ++m_revision;
     forgetKeyIndex();
     for (const QJsonObject &row : std::as_const(removed))
         announce(QStringLiteral("DELETE"), {}, row);
@@ -289,6 +293,7 @@ QList<int> FakeTable::storedRowsWithKey(const QStringList &columns, const QJsonO
 void FakeTable::replaceRows(QList<QJsonObject> rows)
 {
     m_rows = std::move(rows);
+    ++m_revision;
     forgetKeyIndex();
 }
 
@@ -304,6 +309,7 @@ void FakeTable::replaceRows(QList<QJsonObject> rows, const QList<int> &changed)
             unindexRow(at);
     }
     m_rows = std::move(rows);
+    ++m_revision;
     for (int at : changed)
         indexRow(at);
 }
